@@ -1,0 +1,1 @@
+// Home of the shared test doubles' out-of-line code.
