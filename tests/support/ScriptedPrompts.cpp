@@ -1,0 +1,40 @@
+#include "ScriptedPrompts.h"
+
+namespace {
+
+template <typename T> T nextAnswer(QQueue<T>& answers)
+{
+    return answers.isEmpty() ? T{} : answers.dequeue();
+}
+
+} // namespace
+
+void ScriptedPrompts::showMessage(QWidget* owner, const QString& text, const QString& title,
+                                  MessageIcon icon)
+{
+    m_messages.append({owner, text, title, icon});
+}
+
+bool ScriptedPrompts::askYesNo(QWidget* owner, const QString& text, const QString& title)
+{
+    m_questions.append({owner, text, title});
+    return nextAnswer(m_yesNoAnswers);
+}
+
+QStringList ScriptedPrompts::pickOpenFiles(const FilePickerRequest& request)
+{
+    m_openRequests.append(request);
+    return nextAnswer(m_openAnswers);
+}
+
+QString ScriptedPrompts::pickSaveFile(const FilePickerRequest& request)
+{
+    m_saveRequests.append(request);
+    return nextAnswer(m_saveAnswers);
+}
+
+QString ScriptedPrompts::pickFolder(QWidget* owner, const QString& title)
+{
+    m_folderRequests.append({owner, title});
+    return nextAnswer(m_folderAnswers);
+}

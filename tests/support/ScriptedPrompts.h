@@ -1,0 +1,64 @@
+#pragma once
+
+#include "window/UserPrompts.h"
+
+#include <QList>
+#include <QQueue>
+
+struct ShownMessage
+{
+    QWidget* owner = nullptr;
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::Information;
+};
+
+struct AskedQuestion
+{
+    QWidget* owner = nullptr;
+    QString text;
+    QString title;
+};
+
+struct FolderRequest
+{
+    QWidget* owner = nullptr;
+    QString title;
+};
+
+// Prompts without a person: records every message, question and picker request, and answers
+// from queues the test fills beforehand. An empty queue (or an empty answer) means the user
+// cancelled; an unanswered question reads as No, the answer that replaces nothing.
+class ScriptedPrompts : public UserPrompts
+{
+public:
+    void answerOpen(const QStringList& files) { m_openAnswers.enqueue(files); }
+    void answerSave(const QString& file) { m_saveAnswers.enqueue(file); }
+    void answerFolder(const QString& folder) { m_folderAnswers.enqueue(folder); }
+    void answerYesNo(bool yes) { m_yesNoAnswers.enqueue(yes); }
+
+    const QList<ShownMessage>& messages() const { return m_messages; }
+    const QList<AskedQuestion>& questions() const { return m_questions; }
+    const QList<FilePickerRequest>& openRequests() const { return m_openRequests; }
+    const QList<FilePickerRequest>& saveRequests() const { return m_saveRequests; }
+    const QList<FolderRequest>& folderRequests() const { return m_folderRequests; }
+
+    void showMessage(QWidget* owner, const QString& text, const QString& title,
+                     MessageIcon icon) override;
+    bool askYesNo(QWidget* owner, const QString& text, const QString& title) override;
+    QStringList pickOpenFiles(const FilePickerRequest& request) override;
+    QString pickSaveFile(const FilePickerRequest& request) override;
+    QString pickFolder(QWidget* owner, const QString& title) override;
+
+private:
+    QQueue<QStringList> m_openAnswers;
+    QQueue<QString> m_saveAnswers;
+    QQueue<QString> m_folderAnswers;
+    QQueue<bool> m_yesNoAnswers;
+
+    QList<ShownMessage> m_messages;
+    QList<AskedQuestion> m_questions;
+    QList<FilePickerRequest> m_openRequests;
+    QList<FilePickerRequest> m_saveRequests;
+    QList<FolderRequest> m_folderRequests;
+};

@@ -1,0 +1,131 @@
+#include "window/QtUserPrompts.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::unique_ptr<QFileDialog> fileDialog(const FilePickerRequest& request, const QString& folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(request.owner);
+    dialog->setDirectory(folder);
+    dialog->setNameFilters(request.nameFilters);
+    // The patterns spell out every letter case themselves; the descriptions are what people read.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    return dialog;
+}
+
+} // namespace
+
+QtUserPrompts::QtUserPrompts() : QtUserPrompts([](QDialog& dialog) { return dialog.exec(); }) {}
+
+QtUserPrompts::QtUserPrompts(DialogRunner runDialog) : m_runDialog(std::move(runDialog)) {}
+
+std::unique_ptr<QMessageBox> QtUserPrompts::messageBox(QWidget* owner, const QString& text,
+                                                       const QString& title, MessageIcon icon)
+{
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), title, text, QMessageBox::Ok, owner);
+    box->setDefaultButton(QMessageBox::Ok);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> QtUserPrompts::questionBox(QWidget* owner, const QString& text,
+                                                        const QString& title)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, text,
+                                             QMessageBox::Yes | QMessageBox::No, owner);
+    // A slip of the Enter key must not replace a file.
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+std::unique_ptr<QFileDialog> QtUserPrompts::openDialog(const FilePickerRequest& request,
+                                                       const QString& folder)
+{
+    auto dialog = fileDialog(request, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (request.multipleSelection)
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog->setFileMode(request.fileMustExist ? QFileDialog::ExistingFile
+                                                  : QFileDialog::AnyFile);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> QtUserPrompts::saveDialog(const FilePickerRequest& request,
+                                                       const QString& folder)
+{
+    auto dialog = fileDialog(request, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> QtUserPrompts::folderDialog(QWidget* owner, const QString& title,
+                                                         const QString& folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner, title, folder);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog;
+}
+
+void QtUserPrompts::showMessage(QWidget* owner, const QString& text, const QString& title,
+                                MessageIcon icon)
+{
+    m_runDialog(*messageBox(owner, text, title, icon));
+}
+
+bool QtUserPrompts::askYesNo(QWidget* owner, const QString& text, const QString& title)
+{
+    return m_runDialog(*questionBox(owner, text, title)) == QMessageBox::Yes;
+}
+
+QStringList QtUserPrompts::pickOpenFiles(const FilePickerRequest& request)
+{
+    return runFileDialog(*openDialog(request, startFolder(request)));
+}
+
+QString QtUserPrompts::pickSaveFile(const FilePickerRequest& request)
+{
+    return runFileDialog(*saveDialog(request, startFolder(request))).value(0);
+}
+
+QString QtUserPrompts::pickFolder(QWidget* owner, const QString& title)
+{
+    auto dialog = folderDialog(owner, title, m_lastFolder);
+    if (m_runDialog(*dialog) != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
+}
+
+QString QtUserPrompts::startFolder(const FilePickerRequest& request) const
+{
+    return request.startFolder.isEmpty() ? m_lastFolder : request.startFolder;
+}
+
+QStringList QtUserPrompts::runFileDialog(QFileDialog& dialog)
+{
+    if (m_runDialog(dialog) != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty())
+        m_lastFolder = QFileInfo(chosen.first()).absolutePath();
+    return chosen;
+}
