@@ -1,0 +1,248 @@
+#include "window/QtUserPrompts.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(MessageIcon)
+
+namespace {
+
+FilePickerRequest mp3Request()
+{
+    FilePickerRequest request;
+    request.nameFilters = {u"Mp3 File (*.[mM][pP]3)"_s, u"All Files (*)"_s};
+    return request;
+}
+
+} // namespace
+
+class TestQtUserPrompts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageBoxHasIconTextTitleAndOneOk_data();
+    void messageBoxHasIconTextTitleAndOneOk();
+    void questionBoxOffersYesAndNoWithNoAsDefault();
+    void showMessageRunsTheBox();
+    void askYesNoIsTrueOnlyForYes_data();
+    void askYesNoIsTrueOnlyForYes();
+    void openDialogMode_data();
+    void openDialogMode();
+    void saveDialogConfirmsOverwriteOnlyWhenAsked_data();
+    void saveDialogConfirmsOverwriteOnlyWhenAsked();
+    void folderDialogShowsFoldersOnly();
+    void cancelledPickersReturnNothing();
+    void pickersStartWhereTheLastFileWasChosen();
+    void requestedStartFolderWins();
+};
+
+void TestQtUserPrompts::messageBoxHasIconTextTitleAndOneOk_data()
+{
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<QMessageBox::Icon>("shown");
+
+    QTest::newRow("error") << MessageIcon::Error << QMessageBox::Critical;
+    QTest::newRow("information") << MessageIcon::Information << QMessageBox::Information;
+    QTest::newRow("question") << MessageIcon::Question << QMessageBox::Question;
+}
+
+void TestQtUserPrompts::messageBoxHasIconTextTitleAndOneOk()
+{
+    QFETCH(MessageIcon, icon);
+    QFETCH(QMessageBox::Icon, shown);
+
+    QWidget owner;
+    const auto box =
+        QtUserPrompts::messageBox(&owner, u"Please specify cut mark"_s, u"Error"_s, icon);
+
+    QCOMPARE(box->icon(), shown);
+    QCOMPARE(box->text(), u"Please specify cut mark"_s);
+    QCOMPARE(box->windowTitle(), u"Error"_s);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->parentWidget(), &owner);
+    QVERIFY(box->isModal());
+}
+
+void TestQtUserPrompts::questionBoxOffersYesAndNoWithNoAsDefault()
+{
+    const auto box = QtUserPrompts::questionBox(nullptr, u"Replace?"_s, u"Confirm Save As"_s);
+
+    QCOMPARE(box->icon(), QMessageBox::Question);
+    QCOMPARE(box->text(), u"Replace?"_s);
+    QCOMPARE(box->windowTitle(), u"Confirm Save As"_s);
+    QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+    QCOMPARE(box->escapeButton(), box->button(QMessageBox::No));
+}
+
+void TestQtUserPrompts::showMessageRunsTheBox()
+{
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QtUserPrompts prompts([&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        text = box.text();
+        title = box.windowTitle();
+        icon = box.icon();
+        return int(QMessageBox::Ok);
+    });
+
+    prompts.showMessage(nullptr, u"Part of music has been saved successfully"_s, u"Finish"_s,
+                        MessageIcon::Information);
+
+    QCOMPARE(text, u"Part of music has been saved successfully"_s);
+    QCOMPARE(title, u"Finish"_s);
+    QCOMPARE(icon, QMessageBox::Information);
+}
+
+void TestQtUserPrompts::askYesNoIsTrueOnlyForYes_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+    QTest::newRow("closed by the title bar") << int(QDialog::Rejected) << false;
+}
+
+void TestQtUserPrompts::askYesNoIsTrueOnlyForYes()
+{
+    QFETCH(int, pressed);
+    QFETCH(bool, yes);
+
+    QtUserPrompts prompts([&](QDialog&) { return pressed; });
+    QCOMPARE(prompts.askYesNo(nullptr, u"Replace?"_s, u"Confirm Save As"_s), yes);
+}
+
+void TestQtUserPrompts::openDialogMode_data()
+{
+    QTest::addColumn<bool>("multipleSelection");
+    QTest::addColumn<bool>("fileMustExist");
+    QTest::addColumn<QFileDialog::FileMode>("mode");
+
+    QTest::newRow("several existing files") << true << true << QFileDialog::ExistingFiles;
+    QTest::newRow("one existing file") << false << true << QFileDialog::ExistingFile;
+    QTest::newRow("any one name") << false << false << QFileDialog::AnyFile;
+}
+
+void TestQtUserPrompts::openDialogMode()
+{
+    QFETCH(bool, multipleSelection);
+    QFETCH(bool, fileMustExist);
+    QFETCH(QFileDialog::FileMode, mode);
+
+    QWidget owner;
+    FilePickerRequest request = mp3Request();
+    request.owner = &owner;
+    request.multipleSelection = multipleSelection;
+    request.fileMustExist = fileMustExist;
+    const auto dialog = QtUserPrompts::openDialog(request, QDir::tempPath());
+
+    QCOMPARE(dialog->fileMode(), mode);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->nameFilters(), request.nameFilters);
+    QCOMPARE(dialog->directory().absolutePath(), QDir(QDir::tempPath()).absolutePath());
+    QCOMPARE(dialog->parentWidget(), &owner);
+}
+
+void TestQtUserPrompts::saveDialogConfirmsOverwriteOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("overwritePrompt");
+
+    QTest::newRow("asked") << true;
+    QTest::newRow("not asked") << false;
+}
+
+void TestQtUserPrompts::saveDialogConfirmsOverwriteOnlyWhenAsked()
+{
+    QFETCH(bool, overwritePrompt);
+
+    FilePickerRequest request = mp3Request();
+    request.overwritePrompt = overwritePrompt;
+    const auto dialog = QtUserPrompts::saveDialog(request, QString());
+
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(dialog->testOption(QFileDialog::DontConfirmOverwrite), !overwritePrompt);
+    QCOMPARE(dialog->nameFilters(), request.nameFilters);
+}
+
+void TestQtUserPrompts::folderDialogShowsFoldersOnly()
+{
+    const auto dialog =
+        QtUserPrompts::folderDialog(nullptr, u"Select a directory"_s, QDir::tempPath());
+
+    QCOMPARE(dialog->windowTitle(), u"Select a directory"_s);
+    QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+    QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+}
+
+void TestQtUserPrompts::cancelledPickersReturnNothing()
+{
+    int runs = 0;
+    QtUserPrompts prompts([&](QDialog&) {
+        ++runs;
+        return int(QDialog::Rejected);
+    });
+
+    QCOMPARE(prompts.pickOpenFiles(mp3Request()), QStringList());
+    QCOMPARE(prompts.pickSaveFile(mp3Request()), QString());
+    QCOMPARE(prompts.pickFolder(nullptr, u"Select a directory"_s), QString());
+    QCOMPARE(runs, 3);
+}
+
+void TestQtUserPrompts::pickersStartWhereTheLastFileWasChosen()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"songs"_s));
+    const QString song = dir.filePath(u"songs/a.mp3"_s);
+    QFile file(song);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QStringList startFolders;
+    QtUserPrompts prompts([&](QDialog& dialog) {
+        auto& picker = dynamic_cast<QFileDialog&>(dialog);
+        startFolders.append(picker.directory().absolutePath());
+        picker.selectFile(song);
+        return int(QDialog::Accepted);
+    });
+
+    QCOMPARE(prompts.pickOpenFiles(mp3Request()), QStringList{song});
+    prompts.pickSaveFile(mp3Request());
+    prompts.pickFolder(nullptr, u"Select a directory"_s);
+
+    QCOMPARE(startFolders.size(), 3);
+    const QString songs = QFileInfo(song).absolutePath();
+    QCOMPARE(startFolders[1], songs);
+    QCOMPARE(startFolders[2], songs);
+}
+
+void TestQtUserPrompts::requestedStartFolderWins()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString startFolder;
+    QtUserPrompts prompts([&](QDialog& dialog) {
+        startFolder = dynamic_cast<QFileDialog&>(dialog).directory().absolutePath();
+        return int(QDialog::Rejected);
+    });
+
+    FilePickerRequest request = mp3Request();
+    request.startFolder = dir.path();
+    prompts.pickOpenFiles(request);
+
+    QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
+}
+
+QTEST_MAIN(TestQtUserPrompts)
+#include "test_qt_user_prompts.moc"
