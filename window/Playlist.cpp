@@ -1,0 +1,129 @@
+#include "window/Playlist.h"
+
+#include "window/cCommonDLG.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+
+namespace {
+
+constexpr int entriesBetweenYields = 256;
+
+// Lets the window repaint during long lists. Input waits until both lists agree again, so no
+// command can change them half-way through.
+void yieldNowAndThen(int index)
+{
+    if (index % entriesBetweenYields == entriesBetweenYields - 1)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QStringList chosenPaths(const QStringList& dialogResult)
+{
+    if (dialogResult.size() == 1)
+        return dialogResult;
+
+    QString folder = dialogResult.first();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QStringList paths;
+    for (qsizetype i = 1; i < dialogResult.size(); ++i)
+        paths.append(folder + dialogResult[i]);
+    return paths;
+}
+
+QString displayText(int number, const QString& name)
+{
+    return QString::number(number) + ". " + name;
+}
+
+// The text after "n. ": everything past the first "." and the one blank after it.
+QString textAfterNumber(const QString& text)
+{
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0)
+        return text;
+    const qsizetype blank = dot + 1;
+    return text.mid(blank < text.size() && text[blank] == u' ' ? blank + 1 : blank);
+}
+
+} // namespace
+
+Playlist::Playlist(QListWidget* lstPlayList, QListWidget* lstPlayListPath, cCommonDLG& dialog)
+    : m_display(lstPlayList), m_paths(lstPlayListPath), m_dialog(dialog)
+{
+    m_display->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_paths->hide();
+}
+
+void Playlist::OpenFiles()
+{
+    m_dialog.setHWnd(m_display->window());
+    m_dialog.setFlags("528896");
+    m_dialog.ShowOpen();
+
+    QStringList dialogResult;
+    if (!cCommonDLG::ParseMultiFileName(m_dialog.FileName(), dialogResult) ||
+        dialogResult.isEmpty())
+        return;
+    addFiles(chosenPaths(dialogResult));
+}
+
+bool Playlist::addFiles(const QStringList& fullPaths)
+{
+    for (const QString& path : fullPaths) {
+        if (m_display->count() >= MaxEntries)
+            return false;
+        m_paths->addItem(path);
+        m_display->addItem(
+            displayText(m_display->count() + 1, path.mid(path.lastIndexOf(u'/') + 1)));
+    }
+    // The first entry of the whole list becomes current; the user's selection stays.
+    m_display->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+void Playlist::RemoveEntries(bool SelectedState, bool RemoveAll)
+{
+    if (RemoveAll) {
+        m_display->clear();
+        m_paths->clear();
+        return;
+    }
+
+    // One pass collects what stays; both lists are then rebuilt at once. Removing entries one
+    // by one would cost a model change, and a selection update, per entry.
+    const int count = m_display->count();
+    QStringList keptTexts;
+    QStringList keptPaths;
+    int keptCurrentRow = -1;
+    for (int i = 0; i < count; ++i) {
+        if (m_display->item(i)->isSelected() != SelectedState) {
+            if (i == m_display->currentRow())
+                keptCurrentRow = int(keptTexts.size());
+            keptTexts.append(m_display->item(i)->text());
+            keptPaths.append(m_paths->item(i)->text());
+        }
+        yieldNowAndThen(i);
+    }
+    if (keptTexts.size() == count)
+        return;
+
+    m_display->clear();
+    m_paths->clear();
+    m_display->addItems(keptTexts);
+    m_paths->addItems(keptPaths);
+    // Every entry that stays had the selection state opposite to SelectedState.
+    if (!SelectedState)
+        m_display->selectAll();
+    if (keptCurrentRow >= 0)
+        m_display->setCurrentRow(keptCurrentRow, QItemSelectionModel::NoUpdate);
+}
+
+void Playlist::RenumberPlayList()
+{
+    for (int i = 0; i < m_display->count(); ++i) {
+        QListWidgetItem* entry = m_display->item(i);
+        entry->setText(displayText(i + 1, textAfterNumber(entry->text())));
+        yieldNowAndThen(i);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+class QListWidget;
+class cCommonDLG;
+
+// The playlist held in two parallel lists: lstPlayList shows "n. name" for each file and
+// lstPlayListPath, never shown, holds the file's full path at the same index.
+class Playlist
+{
+public:
+    // Positions and counts stay within 16-bit signed numbers.
+    static constexpr int MaxEntries = 32767;
+
+    Playlist(QListWidget* lstPlayList, QListWidget* lstPlayListPath, cCommonDLG& dialog);
+
+    // The add command: asks for one or several files and appends them. A cancel ends quietly.
+    void OpenFiles();
+    // Appends the files as the add command does, then makes the first entry current. Stops
+    // quietly, without moving the current entry, once the list is full. Returns false then.
+    bool addFiles(const QStringList& fullPaths);
+
+    // Removes every entry whose selection state equals SelectedState (every entry when
+    // RemoveAll); the others keep their order and selection.
+    void RemoveEntries(bool SelectedState, bool RemoveAll);
+    // Numbers the entries 1, 2, 3... again, keeping the text after "n. ".
+    void RenumberPlayList();
+
+private:
+    QListWidget* m_display;
+    QListWidget* m_paths;
+    cCommonDLG& m_dialog;
+};
