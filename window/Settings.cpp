@@ -1,0 +1,52 @@
+#include "window/Settings.h"
+
+#include "surgery/LenientNumber.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString volumeKey = QStringLiteral("Setting/Volume");
+const QString timeElapsedKey = QStringLiteral("Setting/TimeElapsed");
+
+QSettings store()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnosk", "Varnosk");
+}
+
+// The value as the text that was stored: an INI value with commas reads back as a list.
+QString storedText(const QString& key, const QString& fallback)
+{
+    const QVariant value = store().value(key, fallback);
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
+} // namespace
+
+double readStoredVolume()
+{
+    return leadingNumber(storedText(volumeKey, "500"));
+}
+
+bool readStoredTimeElapsed()
+{
+    const QString text = storedText(timeElapsedKey, "True").trimmed();
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    return isNumber ? number != 0.0 : true;
+}
+
+void writeStoredSettings(double volume, bool timeElapsed)
+{
+    QSettings settings = store();
+    settings.setValue(timeElapsedKey, timeElapsed ? "True" : "False");
+    settings.setValue(volumeKey, QString::number(std::floor(volume), 'f', 0));
+}
