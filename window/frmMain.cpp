@@ -1,9 +1,9 @@
 #include "window/frmMain.h"
 
-#include <QGuiApplication>
+#include "window/ScreenCentre.h"
+
 #include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -29,11 +29,5 @@ frmMain::frmMain(QWidget* parent)
 
 void frmMain::centreOnScreen()
 {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    adjustSize();
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    ::centreOnScreen(*this);
 }
