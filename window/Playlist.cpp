@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,15 @@ QStringList chosenPaths(const QStringList& dialogResult)
     return paths;
 }
 
+// Asking each entry whether it is selected searches the whole selection every time.
+std::vector<bool> selectionStates(const QListWidget& list)
+{
+    std::vector<bool> selected(list.count(), false);
+    for (const QItemSelectionRange& range : list.selectionModel()->selection())
+        std::fill(selected.begin() + range.top(), selected.begin() + range.bottom() + 1, true);
+    return selected;
+}
+
 QString displayText(int number, const QString& name)
 {
     return QString::number(number) + ". " + name;
@@ -52,6 +63,9 @@ Playlist::Playlist(QListWidget* lstPlayList, QListWidget* lstPlayListPath, cComm
     : m_display(lstPlayList), m_paths(lstPlayListPath), m_dialog(dialog)
 {
     m_display->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every entry is one line in the list's one font. Without this the view measures the text
+    // of every entry again after each change, which makes long lists slow.
+    m_display->setUniformItemSizes(true);
     m_paths->hide();
 }
 
@@ -85,20 +99,21 @@ bool Playlist::addFiles(const QStringList& fullPaths)
 void Playlist::RemoveEntries(bool SelectedState, bool RemoveAll)
 {
     if (RemoveAll) {
-        m_display->clear();
-        m_paths->clear();
+        replaceEntries({}, {});
         return;
     }
 
-    // One pass collects what stays; both lists are then rebuilt at once. Removing entries one
-    // by one would cost a model change, and a selection update, per entry.
+    // One pass decides every entry; both lists are then rebuilt at once. Removing entries one by
+    // one would cost a model change, and a selection update, per entry.
     const int count = m_display->count();
+    const int currentRow = m_display->currentRow();
+    const std::vector<bool> selected = selectionStates(*m_display);
     QStringList keptTexts;
     QStringList keptPaths;
     int keptCurrentRow = -1;
     for (int i = 0; i < count; ++i) {
-        if (m_display->item(i)->isSelected() != SelectedState) {
-            if (i == m_display->currentRow())
+        if (selected[i] != SelectedState) {
+            if (i == currentRow)
                 keptCurrentRow = int(keptTexts.size());
             keptTexts.append(m_display->item(i)->text());
             keptPaths.append(m_paths->item(i)->text());
@@ -108,10 +123,7 @@ void Playlist::RemoveEntries(bool SelectedState, bool RemoveAll)
     if (keptTexts.size() == count)
         return;
 
-    m_display->clear();
-    m_paths->clear();
-    m_display->addItems(keptTexts);
-    m_paths->addItems(keptPaths);
+    replaceEntries(keptTexts, keptPaths);
     // Every entry that stays had the selection state opposite to SelectedState.
     if (!SelectedState)
         m_display->selectAll();
@@ -119,11 +131,28 @@ void Playlist::RemoveEntries(bool SelectedState, bool RemoveAll)
         m_display->setCurrentRow(keptCurrentRow, QItemSelectionModel::NoUpdate);
 }
 
+void Playlist::replaceEntries(const QStringList& texts, const QStringList& paths)
+{
+    // The view repaints once at the end instead of working out what each change touched.
+    m_display->setUpdatesEnabled(false);
+    m_display->clear();
+    m_paths->clear();
+    m_display->addItems(texts);
+    m_paths->addItems(paths);
+    m_display->setUpdatesEnabled(true);
+}
+
 void Playlist::RenumberPlayList()
 {
+    // The new texts are worked out first and set without a turn of the event loop in between:
+    // a view that lays itself out between two changed texts makes long lists slow.
+    QStringList renumbered;
+    renumbered.reserve(m_display->count());
     for (int i = 0; i < m_display->count(); ++i) {
-        QListWidgetItem* entry = m_display->item(i);
-        entry->setText(displayText(i + 1, textAfterNumber(entry->text())));
+        renumbered.append(displayText(i + 1, textAfterNumber(m_display->item(i)->text())));
         yieldNowAndThen(i);
     }
+    const int count = std::min(m_display->count(), int(renumbered.size()));
+    for (int i = 0; i < count; ++i)
+        m_display->item(i)->setText(renumbered[i]);
 }

@@ -28,6 +28,9 @@ public:
     void RenumberPlayList();
 
 private:
+    // Both lists hold exactly these entries afterwards, none of them selected.
+    void replaceEntries(const QStringList& texts, const QStringList& paths);
+
     QListWidget* m_display;
     QListWidget* m_paths;
     cCommonDLG& m_dialog;
