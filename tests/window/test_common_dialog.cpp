@@ -92,6 +92,8 @@ void TestCommonDialog::openResultText_data()
     QTest::newRow("two files in the root") << QStringList{"/a.mp3", "/b.mp3"} << "/|a.mp3|b.mp3||";
     QTest::newRow("blanks and letters beyond ASCII")
         << QStringList{"/my music/Sæt 1.mp3", "/my music/ø.mp3"} << "/my music|Sæt 1.mp3|ø.mp3||";
+    QTest::newRow("files from two folders: names relative to the first")
+        << QStringList{"/music/a.mp3", "/other/b.mp3"} << "/music|a.mp3|../other/b.mp3||";
     QTest::newRow("cancelled") << QStringList{} << "";
 }
 
