@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,9 +64,11 @@ void requirePosition(qint64 position, const QString& path, FileAction action)
                                .arg(position));
 }
 
+// Every byte equals its neighbour and the first is 0; memcmp makes this as fast as a copy.
 bool allZero(const Chunk& buffer)
 {
-    return std::all_of(buffer.cbegin(), buffer.cend(), [](char byte) { return byte == 0; });
+    return buffer.front() == 0 &&
+           std::memcmp(buffer.constData(), buffer.constData() + 1, size_t(buffer.size() - 1)) == 0;
 }
 
 } // namespace
