@@ -1,0 +1,220 @@
+#include "surgery/ChunkFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Owns one open file descriptor.
+class FileHandle
+{
+public:
+    FileHandle(const QString& path, int flags, FileAction action, mode_t mode = 0666)
+        : m_path(path), m_action(action)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode);
+        if (m_fd < 0)
+            throw fileError(errno, path, action);
+    }
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int fd() const { return m_fd; }
+
+    // A written file is closed explicitly, because close can report a late write error.
+    void close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0 && errno != EINTR)
+            throw fileError(errno, m_path, m_action);
+    }
+
+    qint64 size() const
+    {
+        struct stat info;
+        if (::fstat(m_fd, &info) != 0)
+            throw fileError(errno, m_path, m_action);
+        return info.st_size;
+    }
+
+private:
+    QString m_path;
+    FileAction m_action;
+    int m_fd = -1;
+};
+
+void requirePosition(qint64 position, const QString& path, FileAction action)
+{
+    if (position < 1)
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Cannot %1 \"%2\" at position %3: positions start at 1.")
+                               .arg(action == FileAction::Read ? "read" : "write", path)
+                               .arg(position));
+}
+
+// Every byte equals its neighbour and the first is 0; memcmp makes this as fast as a copy.
+bool allZero(const Chunk& buffer)
+{
+    return buffer.front() == 0 &&
+           std::memcmp(buffer.constData(), buffer.constData() + 1, size_t(buffer.size() - 1)) == 0;
+}
+
+} // namespace
+
+qint64 chunkCount(qint64 size)
+{
+    if (size < ChunkSize)
+        return 1;
+    return size / ChunkSize + (size % ChunkSize != 0 ? 1 : 0);
+}
+
+ChunkFiles::ChunkFiles() : ChunkFiles([] { QCoreApplication::processEvents(); }) {}
+
+ChunkFiles::ChunkFiles(Turn turn, IoFaults* faults) : m_turn(std::move(turn)), m_faults(faults) {}
+
+void ChunkFiles::askFaultSeam(FileAction action, const QString& path) const
+{
+    if (!m_faults)
+        return;
+    if (const int error = m_faults->failure(action, path))
+        throw fileError(error, path, action);
+}
+
+Chunk ChunkFiles::ReadChunk(const QString& path, qint64 start, qint64 size) const
+{
+    if (size < 0)
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Cannot read \"%1\": a negative number of bytes (%2) "
+                                          "was asked for.")
+                               .arg(path)
+                               .arg(size));
+    requirePosition(start, path, FileAction::Read);
+    qint64 end = 0;
+    if (__builtin_add_overflow(start - 1, size, &end))
+        throw SurgeryError(
+            SurgeryError::Overflow,
+            QStringLiteral("Cannot read \"%1\": the range asked for is too large.").arg(path));
+
+    askFaultSeam(FileAction::Read, path);
+    FileHandle file(path, O_RDONLY, FileAction::Read);
+    Chunk buffer(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pread(file.fd(), buffer.data() + done, size_t(size - done), start - 1 + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw fileError(errno, path, FileAction::Read);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done < size)
+        throw SurgeryError(SurgeryError::ReadPastEnd,
+                           QStringLiteral("Cannot read \"%1\": bytes %2 to %3 were asked for, but "
+                                          "the file ends at byte %4.")
+                               .arg(path)
+                               .arg(start)
+                               .arg(end)
+                               .arg(file.size()));
+    return buffer;
+}
+
+void ChunkFiles::WriteChunk(const QString& path, qint64 position, const Chunk& buffer,
+                            ExistingBytes existing) const
+{
+    requirePosition(position, path, FileAction::Write);
+    askFaultSeam(FileAction::Write, path);
+    const int flags = O_WRONLY | O_CREAT | (existing == ExistingBytes::Drop ? O_TRUNC : 0);
+    FileHandle file(path, flags, FileAction::Write);
+    const qint64 offset = position - 1;
+
+    // Zeros beyond the end need no disk space: lengthening the file reads back the same bytes,
+    // and a sparse source stays sparse in its copies.
+    if (!buffer.isEmpty() && allZero(buffer) && offset >= file.size()) {
+        if (::ftruncate(file.fd(), offset + buffer.size()) != 0)
+            throw fileError(errno, path, FileAction::Write);
+    } else {
+        qint64 done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::pwrite(file.fd(), buffer.constData() + done,
+                                       size_t(buffer.size() - done), offset + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw fileError(errno, path, FileAction::Write);
+            done += n;
+        }
+    }
+    file.close();
+}
+
+void ChunkFiles::ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const
+{
+    ChunkList chunks;
+    if (ChunkSize > size) {
+        chunks.append(ReadChunk(path, start, size));
+    } else {
+        const qint64 n = size / ChunkSize;
+        chunks.reserve(n + 1);
+        for (qint64 i = 0; i < n; ++i) {
+            chunks.append(ReadChunk(path, start + i * ChunkSize, ChunkSize));
+            turn();
+        }
+        if (n * ChunkSize < size)
+            chunks.append(ReadChunk(path, start + n * ChunkSize, size - n * ChunkSize));
+    }
+    list = std::move(chunks);
+}
+
+qint64 ChunkFiles::FileLength(const QString& path) const
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        throw fileError(errno, path, FileAction::Read);
+    if (S_ISDIR(info.st_mode))
+        throw fileError(EISDIR, path, FileAction::Read);
+    return info.st_size;
+}
+
+void ChunkFiles::turn() const
+{
+    if (m_turn)
+        m_turn();
+}
+
+void ChunkFiles::createNew(const QString& path) const
+{
+    askFaultSeam(FileAction::Create, path);
+    FileHandle file(path, O_WRONLY | O_CREAT | O_EXCL, FileAction::Create, 0600);
+    file.close();
+}
+
+void ChunkFiles::syncToDisk(const QString& path) const
+{
+    askFaultSeam(FileAction::Sync, path);
+    FileHandle file(path, O_RDONLY, FileAction::Sync);
+    if (::fsync(file.fd()) != 0)
+        throw fileError(errno, path, FileAction::Sync);
+    file.close();
+}
+
+void ChunkFiles::replace(const QString& from, const QString& to) const
+{
+    askFaultSeam(FileAction::Replace, to);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw fileError(errno, to, FileAction::Replace);
+}

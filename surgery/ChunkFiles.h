@@ -1,0 +1,76 @@
+#pragma once
+
+#include "surgery/SurgeryError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+// Every byte the cut, the divide and the join move goes through ChunkFiles. Positions are 1-based
+// and exact 64-bit numbers; each call opens its file, makes one transfer and closes it again.
+
+inline constexpr qint64 ChunkSize = 1048576;
+
+using Chunk = QByteArray;
+// Element k of a list read from position start holds the bytes from start + k * ChunkSize
+// (k counted from 0 here).
+using ChunkList = QList<Chunk>;
+
+// How ReadChunks splits a range of size bytes: the number of elements it yields.
+qint64 chunkCount(qint64 size);
+
+// Fault seam: asked before every transfer; a non-zero answer is the errno that the transfer then
+// fails with, as if the system had refused it.
+class IoFaults
+{
+public:
+    virtual ~IoFaults() = default;
+    virtual int failure(FileAction action, const QString& path) = 0;
+};
+
+// What a write does to the bytes the file already holds outside the written range.
+enum class ExistingBytes
+{
+    Keep, // an existing file keeps its length and its other bytes
+    Drop, // the file is emptied first, so it ends exactly where the new bytes end
+};
+
+class ChunkFiles
+{
+public:
+    // One turn of the event loop, given after each full chunk so that the window repaints.
+    using Turn = std::function<void()>;
+
+    ChunkFiles();
+    explicit ChunkFiles(Turn turn, IoFaults* faults = nullptr);
+
+    // size bytes from position start. A range running past the end of the file is an error.
+    Chunk ReadChunk(const QString& path, qint64 start, qint64 size) const;
+
+    // Writes buffer at position; a missing file is created, writing past the end lengthens it.
+    void WriteChunk(const QString& path, qint64 position, const Chunk& buffer,
+                    ExistingBytes existing = ExistingBytes::Keep) const;
+
+    // The range as chunks of ChunkSize bytes (the last may be shorter, a range of 0 or less than
+    // one chunk gives one element), with a turn after each full chunk of a range of a chunk or
+    // more.
+    void ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const;
+
+    qint64 FileLength(const QString& path) const;
+
+    void turn() const;
+
+    // Creates path, which must not exist yet, empty and readable by its owner only.
+    void createNew(const QString& path) const;
+    // Flushes the file's bytes and metadata to the disk.
+    void syncToDisk(const QString& path) const;
+    // Puts from in place of to in one atomic step.
+    void replace(const QString& from, const QString& to) const;
+
+private:
+    void askFaultSeam(FileAction action, const QString& path) const;
+
+    Turn m_turn;
+    IoFaults* m_faults = nullptr;
+};

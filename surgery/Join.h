@@ -1,0 +1,40 @@
+#pragma once
+
+#include "surgery/ChunkFiles.h"
+
+#include <QString>
+
+class ProgressSink;
+
+// The option buttons' order: insert file 2 at the start, at the end or in the middle of file 1.
+enum class JoinMode
+{
+    Start = 0,
+    End = 1,
+    Middle = 2,
+};
+
+// Where file 2 goes. The time and the play length of file 1 count in the middle mode only.
+struct InsertAt
+{
+    JoinMode mode = JoinMode::End;
+    float seconds = 0;      // minutes × 60 + seconds, as typed
+    qint64 playSeconds = 0; // play length of file 1 in whole seconds
+};
+
+// The insert time typed as minutes and seconds.
+float insertSeconds(double minutes, double seconds);
+
+// Whether a typed insert time lies within a file that plays for playSeconds: no negative part,
+// not both zero, and not beyond the end (the end itself is accepted).
+bool insertTimeAccepted(double minutes, double seconds, qint64 playSeconds);
+
+// The number of bytes of file 1 that come before file 2: nearest(seconds × fileLength) div
+// playSeconds.
+qint64 insertByte(float seconds, qint64 fileLength, qint64 playSeconds, const QString& file);
+
+// Inserts file 2 into file 1, which then holds the result. The result is built as a new file
+// beside file 1 and replaces it only when complete and on the disk, so file 1 is never lost or
+// damaged: after any failure it is exactly as it was. file 2 may be file 1 itself.
+void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
+          const ChunkFiles& files = ChunkFiles());

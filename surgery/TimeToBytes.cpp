@@ -1,0 +1,88 @@
+#include "surgery/TimeToBytes.h"
+
+#include "surgery/LenientNumber.h"
+#include "surgery/SurgeryError.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+__extension__ using Wide = __int128;
+
+constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+
+SurgeryError tooLarge(float seconds, const QString& file)
+{
+    return SurgeryError(SurgeryError::Overflow,
+                        QStringLiteral("The byte position at %1 seconds of \"%2\" is too large to "
+                                       "compute.")
+                            .arg(double(seconds))
+                            .arg(file));
+}
+
+// value / 2^shift, rounded to the nearest whole number with ties to even.
+Wide shiftRightRounded(Wide value, int shift)
+{
+    const bool negative = value < 0;
+    const Wide magnitude = negative ? -value : value;
+    // Every value here is below 2^88, so a longer shift leaves less than a half.
+    if (shift > 100)
+        return 0;
+    Wide quotient = magnitude >> shift;
+    const Wide remainder = magnitude - (quotient << shift);
+    const Wide half = Wide(1) << (shift - 1);
+    if (remainder > half || (remainder == half && (quotient & 1) != 0))
+        ++quotient;
+    return negative ? -quotient : quotient;
+}
+
+} // namespace
+
+qint64 scaledLength(float seconds, qint64 length, const QString& file)
+{
+    if (!std::isfinite(seconds))
+        throw tooLarge(seconds, file);
+
+    // seconds = significand × 2^exponent with a whole 24-bit significand, so the product with the
+    // length is a whole number below 2^87 before it is scaled by the power of two.
+    int exponent = 0;
+    const float fraction = std::frexp(seconds, &exponent);
+    const Wide significand = Wide(std::ldexp(fraction, 24));
+    exponent -= 24;
+    Wide product = significand * length;
+
+    if (exponent < 0) {
+        product = shiftRightRounded(product, -exponent);
+    } else if (product != 0) {
+        const Wide magnitude = product < 0 ? -product : product;
+        if (exponent > 62 || magnitude > (Wide(Largest) >> exponent))
+            throw tooLarge(seconds, file);
+        product *= Wide(1) << exponent;
+    }
+    if (product > Largest || product < -Wide(Largest))
+        throw tooLarge(seconds, file);
+    return qint64(product);
+}
+
+qint64 playSecondsFromLength(const QString& lengthReply, const QString& file)
+{
+    const QString text = lengthReply.trimmed();
+    bool isNumber = false;
+    qint64 milliseconds = text.toLongLong(&isNumber);
+    if (!isNumber) {
+        const double value = text.toDouble(&isNumber);
+        if (isNumber && std::isfinite(value) && std::fabs(value) < 9.2e18)
+            milliseconds = qint64(roundHalfEven(value));
+        else if (isNumber)
+            throw SurgeryError(
+                SurgeryError::Overflow,
+                QStringLiteral("The play length of \"%1\" is too large: %2 ms.").arg(file, text));
+    }
+    if (!isNumber)
+        throw SurgeryError(SurgeryError::TypeMismatch,
+                           QStringLiteral("The play length of \"%1\" is unknown: the player "
+                                          "answered \"%2\" instead of a number of milliseconds.")
+                               .arg(file, lengthReply));
+    return milliseconds / 1000;
+}

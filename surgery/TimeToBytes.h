@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Time becomes bytes in proportion: seconds × file length / play length. The products are formed
+// exactly, so the results are the same as in single precision wherever that is exact, and stay
+// exact for files of any size.
+
+// nearest(seconds × length): the exact product rounded to the nearest whole number, a half going
+// to the even neighbour. Throws the overflow error when the result does not fit in 64 bits.
+qint64 scaledLength(float seconds, qint64 length, const QString& file);
+
+// The play length of file in whole seconds, rounded down, from the media channel's Length reply
+// (milliseconds as decimal text). Throws the type-mismatch error when the reply holds no number.
+qint64 playSecondsFromLength(const QString& lengthReply, const QString& file);

@@ -1,0 +1,37 @@
+#include "ScriptedIoFaults.h"
+
+void ScriptedIoFaults::failAt(FileAction action, int nth, int systemError)
+{
+    m_failingAction = action;
+    m_failingIndex = nth;
+    m_failingError = systemError;
+}
+
+void ScriptedIoFaults::failAlways(FileAction action, const QString& path, int systemError)
+{
+    m_alwaysFailing[action] = {path, systemError};
+}
+
+int ScriptedIoFaults::count(FileAction action) const
+{
+    return int(paths(action).size());
+}
+
+QStringList ScriptedIoFaults::paths(FileAction action) const
+{
+    const auto found = m_paths.find(action);
+    return found == m_paths.end() ? QStringList() : found->second;
+}
+
+int ScriptedIoFaults::failure(FileAction action, const QString& path)
+{
+    QStringList& seen = m_paths[action];
+    seen.append(path);
+    const int nth = int(seen.size());
+    if (action == m_failingAction && nth == m_failingIndex)
+        return m_failingError;
+    const auto always = m_alwaysFailing.find(action);
+    if (always != m_alwaysFailing.end() && always->second.first == path)
+        return always->second.second;
+    return 0;
+}

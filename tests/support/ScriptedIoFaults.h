@@ -1,0 +1,30 @@
+#pragma once
+
+#include "surgery/ChunkFiles.h"
+
+#include <QStringList>
+#include <map>
+#include <utility>
+
+// Counts the file surgery's transfers by kind and makes a chosen one fail with a chosen errno.
+class ScriptedIoFaults : public IoFaults
+{
+public:
+    // The nth (from 1) transfer of this kind fails with systemError.
+    void failAt(FileAction action, int nth, int systemError);
+    // Every transfer of this kind on path fails with systemError.
+    void failAlways(FileAction action, const QString& path, int systemError);
+
+    int count(FileAction action) const;
+    // The paths of the transfers of this kind, in order.
+    QStringList paths(FileAction action) const;
+
+    int failure(FileAction action, const QString& path) override;
+
+private:
+    std::map<FileAction, QStringList> m_paths;
+    FileAction m_failingAction = FileAction::Read;
+    int m_failingIndex = 0;
+    int m_failingError = 0;
+    std::map<FileAction, std::pair<QString, int>> m_alwaysFailing;
+};

@@ -1,0 +1,310 @@
+#include "GeneratedFiles.h"
+#include "RecordingProgress.h"
+#include "ScriptedIoFaults.h"
+#include "surgery/CopyGuard.h"
+#include "surgery/CutOrDivide.h"
+#include "surgery/Join.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
+
+class TestCut : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_turns = 0;
+    RecordingProgress m_bar;
+    ScriptedIoFaults m_faults;
+    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString sourceOf(qint64 length)
+    {
+        const QString file = path(QString("source%1.mp3").arg(length));
+        if (!fileExists(file))
+            writeFile(file, patternBytes(length));
+        return file;
+    }
+
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static SurgeryError errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const SurgeryError& error) {
+            return error;
+        }
+        return SurgeryError(0, "no error");
+    }
+
+private slots:
+    void init()
+    {
+        m_turns = 0;
+        m_bar = RecordingProgress();
+        m_faults = ScriptedIoFaults();
+    }
+
+    void cutCopiesTheMarkedBytes_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QString>("lengthReply");
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<qint64>("startByte");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QList<float>>("progress");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("10.7 + 9.5 s of 4,000,000 bytes")
+            << 4000000LL << "200500" << 10.7f << 9.5f << 200000LL << 200000LL << QList<float>{100}
+            << 1;
+        QTest::newRow("0 s to 30 s")
+            << 4000000LL << "200500" << 0.0f << 30.0f << 1LL << 599999LL << QList<float>{100} << 1;
+        QTest::newRow("mark within one second")
+            << 4000000LL << "200500" << 12.2f << 0.5f << 240000LL << 0LL << QList<float>{100} << 1;
+        QTest::newRow("3,500,000 bytes: three chunks and a rest")
+            << 20000000LL << "200000" << 10.0f << 35.0f << 1000000LL << 3500000LL
+            << QList<float>{33, 66, 99} << 4;
+        QTest::newRow("20,000,000 bytes past 108 s")
+            << 20000000LL << "200000" << 150.0f << 40.0f << 15000000LL << 4000000LL
+            << QList<float>{33, 66, 99} << 4;
+        QTest::newRow("exactly one chunk") << 20000000LL << "200000" << 0.0f << 11.0f << 1LL
+                                           << 1099999LL << QList<float>{100} << 2;
+        QTest::newRow("20,000,000 bytes to the last second")
+            << 20000000LL << "200999" << 0.0f << 200.0f << 1LL << 19999999LL
+            << QList<float>{5,  10, 15, 20, 25, 30, 35, 40, 45, 50,
+                            55, 60, 65, 70, 75, 80, 85, 90, 95}
+            << 20;
+    }
+    void cutCopiesTheMarkedBytes()
+    {
+        QFETCH(qint64, length);
+        QFETCH(QString, lengthReply);
+        QFETCH(float, left);
+        QFETCH(float, width);
+        QFETCH(qint64, startByte);
+        QFETCH(qint64, size);
+        QFETCH(QList<float>, progress);
+        QFETCH(int, writes);
+        const QString source = sourceOf(length);
+        const QString target = path("cut.mp3");
+
+        CutOrDivide(source, target, 0, {left, width, lengthReply}, m_bar, m_files);
+
+        QCOMPARE(readFile(target), patternBytes(length).mid(startByte - 1, size));
+        QCOMPARE(m_bar.values, progress);
+        // A turn after each full chunk; none after a single short chunk or the rest.
+        QCOMPARE(m_turns, int(size / ChunkSize));
+        QCOMPARE(m_faults.count(FileAction::Write), writes);
+        QCOMPARE(m_faults.count(FileAction::Read), writes);
+        QCOMPARE(readFile(source), patternBytes(length));
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void anExistingLongerTargetEndsWithTheCut()
+    {
+        const QString target = path("old.mp3");
+        writeFile(target, QByteArray(3000000, 'x'));
+        Cut(sourceOf(4000000), target, {10, 10, "200500"}, m_bar, m_files);
+        QCOMPARE(readFile(target), patternBytes(4000000).mid(199999, 200000));
+    }
+
+    void aCutOntoItsOwnSourceReadsTheWholeRangeFirst()
+    {
+        QVERIFY(QDir().mkdir(path("self")));
+        const QString source = path("self/self.mp3");
+        writeFile(source, patternBytes(20000000));
+        Cut(source, source, {10, 35, "200000"}, m_bar, m_files);
+        QCOMPARE(readFile(source), patternBytes(20000000).mid(999999, 3500000));
+        QCOMPARE(entries(path("self")), QStringList{"self.mp3"});
+    }
+
+    void aCutOntoALinkToItsSourceReplacesTheSourceAndKeepsTheLink()
+    {
+        const QString source = path("linked.mp3");
+        const QString link = path("link.mp3");
+        writeFile(source, patternBytes(4000000));
+        QVERIFY(QFile::link(source, link));
+        Cut(source, link, {10, 10, "200500"}, m_bar, m_files);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(source), patternBytes(4000000).mid(199999, 200000));
+    }
+
+    void failuresBeforeAnyWriteTouchNoFile_data()
+    {
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<QString>("lengthReply");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("mark within the first second")
+            << 0.0f << 0.9f << "200500" << 5
+            << "Cannot cut \"%1\": the mark ends before the first byte of the file.";
+        QTest::newRow("no number from the player")
+            << 1.0f << 2.0f << "" << 13
+            << "The play length of \"%1\" is unknown: the player answered \"\" instead of a number "
+               "of milliseconds.";
+        QTest::newRow("shorter than a second")
+            << 0.0f << 0.0f << "999" << 11
+            << "\"%1\" plays for less than one second, so no time in it can be turned into a byte "
+               "position.";
+        QTest::newRow("genuine overflow") << 1e30f << 1.0f << "200500" << 6
+                                          << "The byte position at 1e+30 seconds of \"%1\" is too "
+                                             "large to compute.";
+    }
+    void failuresBeforeAnyWriteTouchNoFile()
+    {
+        QFETCH(float, left);
+        QFETCH(float, width);
+        QFETCH(QString, lengthReply);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        const QString source = sourceOf(4000000);
+        const QString target = path("target.mp3");
+        writeFile(target, "keep me");
+
+        const SurgeryError error = errorOf([&] {
+            Cut(source, target, {left, width, lengthReply}, m_bar, m_files);
+        });
+
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.description(), description.arg(source));
+        QCOMPARE(readFile(target), QByteArray("keep me"));
+        QCOMPARE(m_faults.count(FileAction::Write), 0);
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void missingFilesAndFolders()
+    {
+        const QString absent = path("absent.mp3");
+        SurgeryError error = errorOf([&] {
+            Cut(absent, path("t.mp3"), {1, 2, "200500"}, m_bar, m_files);
+        });
+        QCOMPARE(error.number(), 53);
+        QCOMPARE(error.description(),
+                 QString("Cannot read \"%1\": the file does not exist.").arg(absent));
+
+        const QString target = path("gone/t.mp3");
+        error = errorOf([&] { Cut(sourceOf(4000000), target, {1, 2, "200500"}, m_bar, m_files); });
+        QCOMPARE(error.number(), 76);
+        QCOMPARE(error.description(),
+                 QString("Cannot write \"%1\": its folder does not exist.").arg(target));
+    }
+
+    void aReadOnlyFolderRefusesTheTarget()
+    {
+        const QString source = sourceOf(4000000);
+        const QString folder = path("locked");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder), 0555) == 0);
+        const QString target = folder + "/t.mp3";
+        UnprivilegedScope ordinaryUser;
+        const SurgeryError error = errorOf([&] {
+            Cut(source, target, {1, 2, "200500"}, m_bar, m_files);
+        });
+        QCOMPARE(error.number(), 70);
+        QCOMPARE(error.description(),
+                 QString("Cannot write \"%1\": permission denied.").arg(target));
+    }
+
+    void aFailingTransferEndsTheCutWithOneError_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("namesTarget");
+        const int read = int(FileAction::Read);
+        const int write = int(FileAction::Write);
+        QTest::newRow("first read, in use") << read << 1 << EBUSY << 75 << false;
+        QTest::newRow("second read, device error") << read << 2 << EIO << 57 << false;
+        QTest::newRow("rest read, denied") << read << 4 << EACCES << 70 << false;
+        QTest::newRow("first write, denied") << write << 1 << EACCES << 70 << true;
+        QTest::newRow("third write, disk full") << write << 3 << ENOSPC << 61 << true;
+        QTest::newRow("rest write, folder gone") << write << 4 << ENOENT << 76 << true;
+    }
+    void aFailingTransferEndsTheCutWithOneError()
+    {
+        QFETCH(int, action);
+        QFETCH(int, nth);
+        QFETCH(int, systemError);
+        QFETCH(int, number);
+        QFETCH(bool, namesTarget);
+        const QString source = sourceOf(20000000);
+        const QString target = path("cut.mp3");
+        m_faults.failAt(FileAction(action), nth, systemError);
+
+        const SurgeryError error = errorOf([&] {
+            Cut(source, target, {10, 35, "200000"}, m_bar, m_files);
+        });
+
+        QCOMPARE(error.number(), number);
+        QVERIFY2(error.description().contains('"' + (namesTarget ? target : source) + '"'),
+                 qPrintable(error.description()));
+        QCOMPARE(m_faults.count(FileAction(action)), nth);
+        QCOMPARE(m_bar.values.size(), nth - 1);
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void aSparseSourceOverFourGiBCutsAtTheRightOffsets()
+    {
+        const qint64 length = 5000000123LL;
+        const QString source = path("huge.mp3");
+        makeSparseFile(source, length);
+        // The mark 4500 s to 4502 s of 5000 s covers bytes 4,500,000,110 to 4,502,000,109.
+        const qint64 start = 4500000110LL;
+        const qint64 end = 4502000110LL;
+        const QList<qint64> marks{start - 1,         start,   start + ChunkSize - 1,
+                                  start + ChunkSize, end - 1, end};
+        for (const qint64 position : marks)
+            writeAt(source, position, QByteArray::number(position % 251 + 1).left(1));
+
+        Cut(source, path("cut.mp3"), {4500.5f, 1.9f, "5000999"}, m_bar, m_files);
+
+        const QString target = path("cut.mp3");
+        QCOMPARE(QFileInfo(target).size(), end - start);
+        for (const qint64 position : marks) {
+            if (position >= start && position < end)
+                QCOMPARE(readAt(target, position - start + 1, 1), readAt(source, position, 1));
+        }
+        QCOMPARE(readAt(target, 1, 1), readAt(source, start, 1));
+        QCOMPARE(readAt(target, end - start, 1), readAt(source, end - 1, 1));
+        QCOMPARE(readAt(target, 2, ChunkSize - 2), QByteArray(ChunkSize - 2, '\0'));
+    }
+
+    void noSecondCopyStartsWhileOneRuns()
+    {
+        const QString source = sourceOf(20000000);
+        QList<int> refused;
+        const ChunkFiles files([&] {
+            QVERIFY(CopyGuard::copyRunning());
+            try {
+                RecordingProgress otherBar;
+                Divide(source, m_dir.path(), 2, otherBar);
+            } catch (const SurgeryError& error) {
+                refused.append(error.number());
+                QCOMPARE(error.description(), "Another cut, divide or join is still running. Try "
+                                              "again when it has finished.");
+            }
+        });
+        Cut(source, path("cut.mp3"), {10, 35, "200000"}, m_bar, files);
+        QCOMPARE(refused, (QList<int>{75, 75, 75}));
+        QVERIFY(!fileExists(path("Varnosk1.mp3")));
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCut)
+#include "test_cut.moc"

@@ -1,0 +1,274 @@
+#include "GeneratedFiles.h"
+#include "RecordingProgress.h"
+#include "ScriptedIoFaults.h"
+#include "surgery/CopyGuard.h"
+#include "surgery/CutOrDivide.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
+
+class TestDivide : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_turns = 0;
+    RecordingProgress m_bar;
+    ScriptedIoFaults m_faults;
+    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
+
+    // A fresh empty folder for each case.
+    QString freshFolder()
+    {
+        static int made = 0;
+        const QString folder = m_dir.filePath(QString("out%1").arg(++made));
+        QDir().mkdir(folder);
+        return folder;
+    }
+
+    QString sourceOf(qint64 length)
+    {
+        const QString file = m_dir.filePath(QString("source%1.mp3").arg(length));
+        if (!fileExists(file))
+            writeFile(file, patternBytes(length));
+        return file;
+    }
+
+    static SurgeryError errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const SurgeryError& error) {
+            return error;
+        }
+        return SurgeryError(0, "no error");
+    }
+
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::LocaleAware);
+    }
+
+private slots:
+    void init()
+    {
+        m_turns = 0;
+        m_bar = RecordingProgress();
+        m_faults = ScriptedIoFaults();
+    }
+
+    void divideWritesNumberedParts_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<int>("count");
+        // Each part as its first source position and its size.
+        QTest::addColumn<QList<qint64>>("parts");
+        QTest::addColumn<QList<float>>("progress");
+        QTest::addColumn<int>("turns");
+        QTest::newRow("1,000,003 bytes in 2, the last byte in neither")
+            << 1000003LL << 2 << QList<qint64>{1, 500001, 500002, 500001} << QList<float>{50, 100}
+            << 2;
+        QTest::newRow("10,485,860 bytes in 3, the tail into the last")
+            << 10485860LL << 3 << QList<qint64>{1, 3145728, 3145729, 3145728, 6291457, 4194404}
+            << QList<float>{11, 22, 33, 44, 55, 66, 77, 88, 99} << 9;
+        QTest::newRow("more parts than bytes")
+            << 5LL << 7 << QList<qint64>{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}
+            << QList<float>{14, 28, 42, 56, 70, 84, 98} << 7;
+        QTest::newRow("whole chunks, no tail")
+            << 4194304LL << 2 << QList<qint64>{1, 2097152, 2097153, 2097152}
+            << QList<float>{25, 50, 75, 100} << 4;
+        QTest::newRow("one small part")
+            << 1000LL << 1 << QList<qint64>{1, 1000} << QList<float>{100} << 1;
+        QTest::newRow("one large part keeps every byte")
+            << 2621440LL << 1 << QList<qint64>{1, 2621440} << QList<float>{50, 100} << 2;
+    }
+    void divideWritesNumberedParts()
+    {
+        QFETCH(qint64, length);
+        QFETCH(int, count);
+        QFETCH(QList<qint64>, parts);
+        QFETCH(QList<float>, progress);
+        QFETCH(int, turns);
+        const QString folder = freshFolder();
+        const QByteArray source = patternBytes(length);
+
+        CutOrDivide(sourceOf(length), folder, count, {}, m_bar, m_files);
+
+        QStringList expectedNames;
+        for (int part = 1; part <= count; ++part) {
+            const QString name = QString("Varnosk%1.mp3").arg(part);
+            expectedNames << name;
+            QCOMPARE(readFile(folder + '/' + name),
+                     source.mid(parts[2 * (part - 1)] - 1, parts[2 * (part - 1) + 1]));
+        }
+        QCOMPARE(entries(folder), expectedNames);
+        QCOMPARE(m_bar.values, progress);
+        QCOMPARE(m_turns, turns);
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void aFolderEndingInASlashGetsNoSecondOne()
+    {
+        const QString folder = freshFolder() + '/';
+        Divide(sourceOf(1000003), folder, 2, m_bar, m_files);
+        QCOMPARE(m_faults.paths(FileAction::Write),
+                 (QStringList{folder + "Varnosk1.mp3", folder + "Varnosk2.mp3"}));
+    }
+
+    void fortyThousandPartsOverflowBeforeAnyFileIsWritten()
+    {
+        const QString folder = freshFolder();
+        const QString source = sourceOf(1000003);
+        const SurgeryError error = errorOf([&] { Divide(source, folder, 40000, m_bar, m_files); });
+        QCOMPARE(error.number(), 6);
+        QCOMPARE(error.description(),
+                 QString("Cannot divide \"%1\" into 40000 parts: at most 32767 parts are possible.")
+                     .arg(source));
+        QCOMPARE(entries(folder), QStringList());
+        QCOMPARE(m_faults.count(FileAction::Write), 0);
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void theMostPartsAreAllowed()
+    {
+        const QString folder = freshFolder();
+        Divide(sourceOf(5), folder, 32767, m_bar, m_files);
+        QCOMPARE(entries(folder).size(), 32767);
+        QVERIFY(fileExists(folder + "/Varnosk32767.mp3"));
+    }
+
+    void existingLongerPartsEndWithTheirNewBytes()
+    {
+        const QString folder = freshFolder();
+        writeFile(folder + "/Varnosk1.mp3", QByteArray(2000000, 'x'));
+        writeFile(folder + "/Varnosk2.mp3", QByteArray(5000000, 'y'));
+        Divide(sourceOf(10485860), folder, 3, m_bar, m_files);
+        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(10485860).left(3145728));
+        QCOMPARE(readFile(folder + "/Varnosk2.mp3"), patternBytes(10485860).mid(3145728, 3145728));
+    }
+
+    void aPartNamedLikeTheSourceDoesNotDestroyIt_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::newRow("small parts") << 1000003LL;
+        QTest::newRow("large parts") << 10485860LL;
+    }
+    void aPartNamedLikeTheSourceDoesNotDestroyIt()
+    {
+        QFETCH(qint64, length);
+        const QString folder = freshFolder();
+        const QString source = folder + "/Varnosk1.mp3";
+        writeFile(source, patternBytes(length));
+        Divide(source, folder, 2, m_bar, m_files);
+        const qint64 half = length / 2;
+        const qint64 firstSize = half < ChunkSize ? half : half / ChunkSize * ChunkSize;
+        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(length).left(firstSize));
+        QCOMPARE(readFile(folder + "/Varnosk2.mp3"),
+                 patternBytes(length).mid(firstSize, half < ChunkSize ? half : -1));
+        QCOMPARE(entries(folder), (QStringList{"Varnosk1.mp3", "Varnosk2.mp3"}));
+    }
+
+    void aDeletedFolderFailsWithItsOwnNumber()
+    {
+        const QString folder = freshFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        const SurgeryError error =
+            errorOf([&] { Divide(sourceOf(1000003), folder, 2, m_bar, m_files); });
+        QCOMPARE(error.number(), 76);
+        QCOMPARE(
+            error.description(),
+            QString("Cannot write \"%1/Varnosk1.mp3\": its folder does not exist.").arg(folder));
+        QCOMPARE(m_bar.values, QList<float>());
+    }
+
+    void aReadOnlyFolderIsRefused()
+    {
+        const QString source = sourceOf(1000003);
+        const QString folder = freshFolder();
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder), 0555) == 0);
+        UnprivilegedScope ordinaryUser;
+        const SurgeryError error = errorOf([&] { Divide(source, folder, 2, m_bar, m_files); });
+        QCOMPARE(error.number(), 70);
+        QCOMPARE(error.description(),
+                 QString("Cannot write \"%1/Varnosk1.mp3\": permission denied.").arg(folder));
+    }
+
+    void aFailurePartWayKeepsThePartsWritten_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("named");
+        const int read = int(FileAction::Read);
+        const int write = int(FileAction::Write);
+        QTest::newRow("disk full in part 2") << write << 5 << ENOSPC << 61 << "Varnosk2.mp3";
+        QTest::newRow("tail write denied") << write << 10 << EACCES << 70 << "Varnosk3.mp3";
+        QTest::newRow("source in use") << read << 4 << EBUSY << 75 << "source10485860.mp3";
+        QTest::newRow("tail read fails") << read << 10 << EIO << 57 << "source10485860.mp3";
+    }
+    void aFailurePartWayKeepsThePartsWritten()
+    {
+        QFETCH(int, action);
+        QFETCH(int, nth);
+        QFETCH(int, systemError);
+        QFETCH(int, number);
+        QFETCH(QString, named);
+        const QString folder = freshFolder();
+        const QString source = sourceOf(10485860);
+        m_faults.failAt(FileAction(action), nth, systemError);
+
+        const SurgeryError error = errorOf([&] { Divide(source, folder, 3, m_bar, m_files); });
+
+        QCOMPARE(error.number(), number);
+        QVERIFY2(error.description().contains(named + '"'), qPrintable(error.description()));
+        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(10485860).left(3145728));
+        QCOMPARE(m_faults.count(FileAction(action)), nth);
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void aSparseSourceOverFourGiBIsDividedAtTheRightOffsets()
+    {
+        const qint64 length = 4297967419LL; // 4 GiB and 3,000,123 bytes
+        const qint64 partChunks = 1024 * ChunkSize;
+        const QString folder = freshFolder();
+        const QString source = m_dir.filePath("huge.mp3");
+        makeSparseFile(source, length);
+        const QList<qint64> marks{1,
+                                  partChunks,
+                                  partChunks + 1,
+                                  3 * partChunks,
+                                  3 * partChunks + 1,
+                                  4 * partChunks,
+                                  4 * partChunks + 1,
+                                  length};
+        for (qsizetype k = 0; k < marks.size(); ++k)
+            writeAt(source, marks[k], QByteArray(1, char('A' + k)));
+
+        Divide(source, folder, 4, m_bar, m_files);
+
+        for (int part = 1; part <= 3; ++part)
+            QCOMPARE(QFileInfo(QString("%1/Varnosk%2.mp3").arg(folder).arg(part)).size(),
+                     partChunks);
+        const QString last = folder + "/Varnosk4.mp3";
+        QCOMPARE(QFileInfo(last).size(), partChunks + 3000123);
+        QCOMPARE(readAt(folder + "/Varnosk1.mp3", 1, 1), "A");
+        QCOMPARE(readAt(folder + "/Varnosk1.mp3", partChunks, 1), "B");
+        QCOMPARE(readAt(folder + "/Varnosk2.mp3", 1, 1), "C");
+        QCOMPARE(readAt(folder + "/Varnosk3.mp3", partChunks, 1), "D");
+        QCOMPARE(readAt(last, 1, 1), "E");
+        QCOMPARE(readAt(last, partChunks, 1), "F");
+        QCOMPARE(readAt(last, partChunks + 1, 1), "G");
+        QCOMPARE(readAt(last, partChunks + 3000123, 1), "H");
+        QCOMPARE(m_turns, 4096);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDivide)
+#include "test_divide.moc"

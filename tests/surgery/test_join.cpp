@@ -1,0 +1,367 @@
+#include "GeneratedFiles.h"
+#include "RecordingProgress.h"
+#include "ScriptedIoFaults.h"
+#include "surgery/CopyGuard.h"
+#include "surgery/Join.h"
+#include "surgery/ReplacementFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(JoinMode)
+
+namespace {
+
+const QByteArray First = patternBytes(300, 1);
+const QByteArray Second = patternBytes(200, 2);
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+class TestJoin : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_turns = 0;
+    RecordingProgress m_bar;
+    ScriptedIoFaults m_faults;
+    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
+
+    // A fresh folder holding file 1 and file 2 with the given bytes.
+    struct Pair
+    {
+        QString folder, file1, file2;
+    };
+    Pair freshPair(const QByteArray& first, const QByteArray& second)
+    {
+        static int made = 0;
+        Pair pair;
+        pair.folder = m_dir.filePath(QString("join%1").arg(++made));
+        QDir().mkdir(pair.folder);
+        pair.file1 = pair.folder + "/one.mp3";
+        pair.file2 = pair.folder + "/two.mp3";
+        writeFile(pair.file1, first);
+        writeFile(pair.file2, second);
+        return pair;
+    }
+
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static SurgeryError errorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const SurgeryError& error) {
+            return error;
+        }
+        return SurgeryError(0, "no error");
+    }
+
+private slots:
+    void init()
+    {
+        m_turns = 0;
+        m_bar = RecordingProgress();
+        m_faults = ScriptedIoFaults();
+    }
+
+    void joinOf300And200Bytes_data()
+    {
+        QTest::addColumn<JoinMode>("mode");
+        QTest::addColumn<float>("seconds");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QList<float>>("progress");
+        QTest::newRow("start") << JoinMode::Start << 0.0f << Second + First
+                               << QList<float>{10, 20, 60, 100};
+        QTest::newRow("end") << JoinMode::End << 0.0f << First + Second << QList<float>{50, 100};
+        QTest::newRow("middle at 1 s of 3")
+            << JoinMode::Middle << 1.0f << First.left(100) + Second + First.mid(100)
+            << QList<float>{10, 20, 30, 53, 76, 99};
+        QTest::newRow("middle at the end equals end")
+            << JoinMode::Middle << 3.0f << First + Second << QList<float>{10, 20, 30, 53, 76, 99};
+    }
+    void joinOf300And200Bytes()
+    {
+        QFETCH(JoinMode, mode);
+        QFETCH(float, seconds);
+        QFETCH(QByteArray, result);
+        QFETCH(QList<float>, progress);
+        const Pair pair = freshPair(First, Second);
+
+        Join(pair.file1, pair.file2, {mode, seconds, 3}, m_bar, m_files);
+
+        QCOMPARE(readFile(pair.file1), result);
+        QCOMPARE(readFile(pair.file2), Second);
+        QCOMPARE(m_bar.values, progress);
+        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+        QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void aFileJoinedWithItself_data()
+    {
+        QTest::addColumn<JoinMode>("mode");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("start") << JoinMode::Start << First + First;
+        QTest::newRow("end doubles it") << JoinMode::End << First + First;
+        QTest::newRow("middle") << JoinMode::Middle << First.left(200) + First + First.mid(200);
+    }
+    void aFileJoinedWithItself()
+    {
+        QFETCH(JoinMode, mode);
+        QFETCH(QByteArray, result);
+        const Pair pair = freshPair(First, {});
+        Join(pair.file1, pair.file1, {mode, 2, 3}, m_bar, m_files);
+        QCOMPARE(readFile(pair.file1), result);
+    }
+
+    void progressMovesPerChunk_data()
+    {
+        QTest::addColumn<JoinMode>("mode");
+        QTest::addColumn<qint64>("length1");
+        QTest::addColumn<qint64>("length2");
+        QTest::addColumn<QList<float>>("progress");
+        QTest::addColumn<int>("turns");
+        // 2.5 MiB are three chunks, 1.5 MiB two.
+        QTest::newRow("start: steps of 80 div 5") << JoinMode::Start << 2621440LL << 1572864LL
+                                                  << QList<float>{10, 20, 36, 52, 68, 84, 100} << 5;
+        QTest::newRow("end: steps of 50 div 2")
+            << JoinMode::End << 2621440LL << 1572864LL << QList<float>{50, 75, 100} << 5;
+        QTest::newRow("middle at 100 s of 4,000,000 bytes, S = 200")
+            << JoinMode::Middle << 4000000LL << 1500000LL
+            << QList<float>{10, 20, 30, 41, 52, 63, 74, 85, 96} << 6;
+    }
+    void progressMovesPerChunk()
+    {
+        QFETCH(JoinMode, mode);
+        QFETCH(qint64, length1);
+        QFETCH(qint64, length2);
+        QFETCH(QList<float>, progress);
+        QFETCH(int, turns);
+        const QByteArray first = patternBytes(length1, 3);
+        const QByteArray second = patternBytes(length2, 4);
+        const Pair pair = freshPair(first, second);
+
+        Join(pair.file1, pair.file2, {mode, 100, 200}, m_bar, m_files);
+
+        const QByteArray expected = mode == JoinMode::Start ? second + first
+                                    : mode == JoinMode::End
+                                        ? first + second
+                                        : first.left(2000000) + second + first.mid(2000000);
+        QCOMPARE(readFile(pair.file1), expected);
+        QCOMPARE(m_bar.values, progress);
+        QCOMPARE(m_turns, turns);
+    }
+
+    void file1SurvivesAFailureAtEveryStep_data()
+    {
+        QTest::addColumn<JoinMode>("mode");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<int>("number");
+        const QList<std::tuple<const char*, int, int, int>> faults{
+            {"read, device error", int(FileAction::Read), EIO, 57},
+            {"read, in use", int(FileAction::Read), EBUSY, 75},
+            {"write, disk full", int(FileAction::Write), ENOSPC, 61},
+            {"write, denied", int(FileAction::Write), EACCES, 70},
+            {"create, denied", int(FileAction::Create), EACCES, 70},
+            {"create, disk full", int(FileAction::Create), ENOSPC, 61},
+            {"flush, device error", int(FileAction::Sync), EIO, 57},
+            {"flush, disk full", int(FileAction::Sync), ENOSPC, 61},
+            {"replace, in use", int(FileAction::Replace), EBUSY, 75},
+        };
+        const QList<std::pair<const char*, JoinMode>> modes{
+            {"start", JoinMode::Start}, {"end", JoinMode::End}, {"middle", JoinMode::Middle}};
+        for (const auto& [modeName, mode] : modes)
+            for (const auto& [faultName, action, systemError, number] : faults)
+                QTest::addRow("%s, %s", modeName, faultName)
+                    << mode << action << systemError << number;
+    }
+    void file1SurvivesAFailureAtEveryStep()
+    {
+        QFETCH(JoinMode, mode);
+        QFETCH(int, action);
+        QFETCH(int, systemError);
+        QFETCH(int, number);
+        const QByteArray first = patternBytes(2621440, 5);
+        const QByteArray second = patternBytes(1572864, 6);
+        const InsertAt at{mode, 100, 200};
+
+        // A run without faults tells how many transfers of this kind the join makes.
+        const Pair probe = freshPair(first, second);
+        Join(probe.file1, probe.file2, at, m_bar, m_files);
+        const int transfers = m_faults.count(FileAction(action));
+        QVERIFY(transfers >= 1);
+
+        for (int nth = 1; nth <= transfers; ++nth) {
+            const Pair pair = freshPair(first, second);
+            ScriptedIoFaults faults;
+            faults.failAt(FileAction(action), nth, systemError);
+            const ChunkFiles files([] {}, &faults);
+
+            const SurgeryError error =
+                errorOf([&] { Join(pair.file1, pair.file2, at, m_bar, files); });
+
+            QCOMPARE(error.number(), number);
+            QVERIFY2(error.description().endsWith(QString("\"%1\" is unchanged.").arg(pair.file1)),
+                     qPrintable(error.description()));
+            QCOMPARE(readFile(pair.file1), first);
+            QCOMPARE(readFile(pair.file2), second);
+            QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+            QVERIFY(!CopyGuard::copyRunning());
+        }
+    }
+
+    void permissionsAreKept()
+    {
+        const Pair pair = freshPair(First, Second);
+        QVERIFY(::chmod(QFile::encodeName(pair.file1), 0751) == 0);
+        Join(pair.file1, pair.file2, {JoinMode::End}, m_bar, m_files);
+        QCOMPARE(modeOf(pair.file1), mode_t(0751));
+        QCOMPARE(readFile(pair.file1), First + Second);
+    }
+
+    void throughALinkTheLinkedFileIsReplaced()
+    {
+        const Pair pair = freshPair(First, Second);
+        const QString linkFolder = m_dir.filePath("links");
+        QDir().mkdir(linkFolder);
+        const QString link = linkFolder + "/link.mp3";
+        QVERIFY(QFile::link(pair.file1, link));
+
+        Join(link, pair.file2, {JoinMode::Start}, m_bar, m_files);
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), pair.file1);
+        QCOMPARE(readFile(pair.file1), Second + First);
+        QCOMPARE(entries(linkFolder), QStringList{"link.mp3"});
+        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+    }
+
+    void staleReplacementsOfEndedProcessesAreRemoved()
+    {
+        const Pair pair = freshPair(First, Second);
+        const QString ended = ".Varnosk-2147483646-0123456789abcdef.part";
+        const QString ours = QString(".Varnosk-%1-0123456789abcdef.part").arg(::getpid());
+        for (const QString& name : {ended, ours, QString(".Varnosk-notes.part")})
+            writeFile(pair.folder + '/' + name, "left over");
+
+        Join(pair.file1, pair.file2, {JoinMode::End}, m_bar, m_files);
+
+        QCOMPARE(entries(pair.folder),
+                 (QStringList{ours, ".Varnosk-notes.part", "one.mp3", "two.mp3"}));
+    }
+
+    void aJoinKilledHalfWayLeavesFile1AndALeftoverThatIsCleanedUp()
+    {
+        const QByteArray first = patternBytes(2621440, 7);
+        const Pair pair = freshPair(first, Second);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int turns = 0;
+            const ChunkFiles files([&] {
+                if (++turns == 2)
+                    ::_exit(0);
+            });
+            RecordingProgress bar;
+            Join(pair.file1, pair.file2, {JoinMode::End}, bar, files);
+            ::_exit(1);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        QCOMPARE(readFile(pair.file1), first);
+        const QString leftover = QString(".Varnosk-%1-").arg(child);
+        QCOMPARE(entries(pair.folder).size(), 3);
+        QVERIFY(entries(pair.folder).first().startsWith(leftover));
+
+        QCOMPARE(removeStaleReplacements(pair.folder), 1);
+        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+    }
+
+    void aFolderWithoutWritePermissionLeavesFile1AsItWas()
+    {
+        const Pair pair = freshPair(First, Second);
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(pair.file1), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(pair.folder), 0555) == 0);
+        UnprivilegedScope ordinaryUser;
+        const SurgeryError error =
+            errorOf([&] { Join(pair.file1, pair.file2, {JoinMode::End}, m_bar, m_files); });
+        QCOMPARE(error.number(), 70);
+        QVERIFY2(error.description().startsWith(
+                     QString("Cannot create \"%1/.Varnosk-").arg(pair.folder)),
+                 qPrintable(error.description()));
+        QVERIFY(error.description().endsWith(
+            QString(".part\": permission denied. \"%1\" is unchanged.").arg(pair.file1)));
+        QCOMPARE(readFile(pair.file1), First);
+    }
+
+    void badFilesAreReportedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<QString>("file1");
+        QTest::addColumn<QString>("file2");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("file 1 missing")
+            << "absent.mp3"
+            << "two.mp3" << 53 << "Cannot read \"FILE1\": the file does not exist.";
+        QTest::newRow("file 2 missing")
+            << "one.mp3"
+            << "absent.mp3" << 53 << "Cannot read \"FILE2\": the file does not exist.";
+        QTest::newRow("file 1 is a folder")
+            << ""
+            << "two.mp3" << 75 << "Cannot read \"FILE1\": it is a folder, not a file.";
+        QTest::newRow("folder gone")
+            << "gone/one.mp3"
+            << "two.mp3" << 76 << "Cannot read \"FILE1\": its folder does not exist.";
+    }
+    void badFilesAreReportedBeforeAnythingIsWritten()
+    {
+        QFETCH(QString, file1);
+        QFETCH(QString, file2);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        const Pair pair = freshPair(First, Second);
+        const QString path1 = file1.isEmpty() ? pair.folder : pair.folder + '/' + file1;
+        const QString path2 = pair.folder + '/' + file2;
+
+        const SurgeryError error =
+            errorOf([&] { Join(path1, path2, {JoinMode::Start}, m_bar, m_files); });
+
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.description(), description.replace("FILE1", path1).replace("FILE2", path2));
+        QCOMPARE(m_faults.count(FileAction::Create), 0);
+        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+    }
+
+    void anInsertTimeBeyondTheEndIsRefused()
+    {
+        const Pair pair = freshPair(First, Second);
+        const SurgeryError error = errorOf([&] {
+            Join(pair.file1, pair.file2, {JoinMode::Middle, 4, 3}, m_bar, m_files);
+        });
+        QCOMPARE(error.number(), 5);
+        QCOMPARE(readFile(pair.file1), First);
+        QCOMPARE(m_faults.count(FileAction::Create), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJoin)
+#include "test_join.moc"
