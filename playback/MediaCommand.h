@@ -1,0 +1,39 @@
+#pragma once
+
+#include "playback/MediaStatus.h"
+
+#include <QString>
+
+// One command text of the media channel, taken apart.
+struct MediaCommand
+{
+    enum class Verb
+    {
+        Open,
+        SetTimeFormat,
+        SetVolume,
+        CloseAll,
+        Play,
+        Stop,
+        Seek,
+        Pause,
+        Resume,
+        StatusMode,
+        StatusLength,
+        StatusPosition,
+    };
+
+    Verb verb = Verb::CloseAll;
+    QString path;      // Open: the file, its outer quotes removed
+    qint64 number = 0; // SetVolume, Play, Seek
+};
+
+struct ParsedMediaCommand
+{
+    MediaStatus status = MediaStatus::Ok; // why the text is no command, when it is not
+    MediaCommand command;
+};
+
+// Keywords and the alias are read without regard to case. The open command's path is all that
+// stands between "Open " and " Alias CurrMp3", so blanks and quotes inside it are kept.
+ParsedMediaCommand parseMediaCommand(const QString& text);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "playback/MediaStatus.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct mpg123_handle_struct;
+
+// One MP3 file opened for decoding into interleaved 16-bit samples at the file's own rate and
+// channel count. The length is exact: every frame is scanned at open, and the encoder's delay
+// and padding are trimmed when the file tells them.
+class Mp3Decoder
+{
+public:
+    // Null when the file cannot be played; status then says why.
+    static std::unique_ptr<Mp3Decoder> open(const QString& path, MediaStatus& status);
+    ~Mp3Decoder();
+
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    int rate() const { return m_rate; }
+    int channels() const { return m_channels; }
+    qint64 lengthFrames() const { return m_lengthFrames; }
+
+    // Sample-accurate: the next read starts at exactly this frame.
+    bool seek(qint64 frame);
+
+    // Decodes up to maxFrames frames; 0 at the end of the file (or when it cannot go on).
+    int read(std::int16_t* samples, int maxFrames);
+
+private:
+    struct HandleDeleter
+    {
+        void operator()(mpg123_handle_struct* handle) const;
+    };
+    class FileDescriptor
+    {
+    public:
+        explicit FileDescriptor(int fd) : m_fd(fd) {}
+        ~FileDescriptor();
+        FileDescriptor(const FileDescriptor&) = delete;
+        FileDescriptor& operator=(const FileDescriptor&) = delete;
+        int get() const { return m_fd; }
+
+    private:
+        int m_fd;
+    };
+
+    explicit Mp3Decoder(int fd);
+
+    FileDescriptor m_file; // declared first: the handle reading it goes before it
+    std::unique_ptr<mpg123_handle_struct, HandleDeleter> m_handle;
+    int m_rate = 0;
+    int m_channels = 0;
+    qint64 m_lengthFrames = 0;
+};

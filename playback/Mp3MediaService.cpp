@@ -1,0 +1,109 @@
+#include "playback/Mp3MediaService.h"
+
+#include "playback/PlaybackSession.h"
+
+namespace {
+
+constexpr qint64 maxVolume = 1000;
+
+QString modeWord(PlaybackMode mode)
+{
+    switch (mode) {
+    case PlaybackMode::Playing:
+        return QStringLiteral("playing");
+    case PlaybackMode::Paused:
+        return QStringLiteral("paused");
+    case PlaybackMode::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+MediaStatus answer(QString* reply, const QString& text)
+{
+    if (reply)
+        *reply = text;
+    return MediaStatus::Ok;
+}
+
+} // namespace
+
+Mp3MediaService::Mp3MediaService() = default;
+Mp3MediaService::~Mp3MediaService() = default;
+
+quint32 Mp3MediaService::execute(const QString& command, QString* reply)
+{
+    if (reply)
+        reply->clear();
+    const ParsedMediaCommand parsed = parseMediaCommand(command);
+    return statusCode(parsed.status == MediaStatus::Ok ? run(parsed.command, reply)
+                                                       : parsed.status);
+}
+
+QString Mp3MediaService::errorText(quint32 status) const
+{
+    return mediaStatusText(status);
+}
+
+MediaStatus Mp3MediaService::run(const MediaCommand& command, QString* reply)
+{
+    using Verb = MediaCommand::Verb;
+    const bool aboutTheOpenFile = command.verb != Verb::Open && command.verb != Verb::CloseAll &&
+                                  command.verb != Verb::SetVolume;
+    if (aboutTheOpenFile && !m_session)
+        return MediaStatus::NothingOpen;
+
+    switch (command.verb) {
+    case Verb::Open:
+        return open(command.path);
+    case Verb::CloseAll:
+        m_session.reset();
+        return MediaStatus::Ok;
+    case Verb::SetVolume:
+        if (command.number > maxVolume)
+            return MediaStatus::OutOfRange;
+        m_volume = int(command.number);
+        if (m_session)
+            m_session->setVolume(m_volume);
+        return MediaStatus::Ok;
+    case Verb::SetTimeFormat: // milliseconds, the only format there is
+        return MediaStatus::Ok;
+    case Verb::Play:
+        return m_session->playFrom(command.number);
+    case Verb::Seek:
+        return m_session->seekTo(command.number);
+    case Verb::Stop:
+        m_session->stop();
+        return MediaStatus::Ok;
+    case Verb::Pause:
+        m_session->pause();
+        return MediaStatus::Ok;
+    case Verb::Resume:
+        m_session->resume();
+        return MediaStatus::Ok;
+    case Verb::StatusMode:
+        return answer(reply, modeWord(m_session->mode()));
+    case Verb::StatusLength:
+        return answer(reply, QString::number(m_session->lengthMs()));
+    case Verb::StatusPosition:
+        return answer(reply, QString::number(m_session->positionMs()));
+    }
+    return MediaStatus::UnknownCommand;
+}
+
+MediaStatus Mp3MediaService::open(const QString& path)
+{
+    if (m_session)
+        return MediaStatus::AliasInUse;
+    if (!m_audio)
+        m_audio = std::make_unique<AudioSystem>();
+    MediaStatus status = MediaStatus::Ok;
+    m_session = PlaybackSession::open(path, *m_audio, m_volume, status);
+    return status;
+}
+
+MediaService& processMediaService()
+{
+    static Mp3MediaService service;
+    return service;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "playback/AudioOutput.h"
+#include "playback/DecoderFeed.h"
+#include "playback/MediaStatus.h"
+#include "playback/SampleRing.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+
+enum class PlaybackMode
+{
+    Stopped,
+    Playing,
+    Paused,
+};
+
+// One file open for playing. Its methods are for one caller thread and return at once; the
+// decoder and the audio callback run on their own threads and meet the caller only through
+// atomics and the ring. Times are whole milliseconds.
+class PlaybackSession final : private AudioSource
+{
+public:
+    // Null when the file cannot be played; status then says why.
+    static std::unique_ptr<PlaybackSession> open(const QString& path, AudioSystem& audio,
+                                                 int volume, MediaStatus& status);
+    ~PlaybackSession();
+
+    qint64 lengthMs() const;
+    // The sound handed to the device so far; equals the length once the file has played out.
+    qint64 positionMs() const;
+    // Playing turns into stopped here once the file has played out.
+    PlaybackMode mode();
+
+    MediaStatus playFrom(qint64 ms);
+    void pause();
+    void resume();
+    void stop();
+    // Moves without playing; a paused file stays paused there.
+    MediaStatus seekTo(qint64 ms);
+    // 0 is silence, 1000 full loudness.
+    void setVolume(int volume);
+
+private:
+    struct Playhead
+    {
+        quint32 generation;
+        bool ended;
+        qint64 frame;
+    };
+
+    PlaybackSession(std::unique_ptr<Mp3Decoder> decoder, int volume);
+
+    void fill(std::int16_t* samples, int frames) override;
+    Playhead playhead() const;
+    // Next generation starting at the frame of ms; false when ms lies past the end.
+    bool startGeneration(qint64 ms);
+
+    const int m_rate;
+    const int m_channels;
+    const qint64 m_lengthFrames;
+
+    // Shared with the audio callback.
+    SampleRing m_ring;
+    std::atomic<quint32> m_generation{0};
+    std::atomic<quint64> m_playhead{0}; // packed Playhead, written by the callback
+    std::atomic<int> m_volume;
+    int m_framesTakenFromFront = 0; // callback only
+
+    // Caller side.
+    PlaybackMode m_mode = PlaybackMode::Stopped;
+    qint64 m_startFrame = 0; // where the current generation starts
+
+    DecoderFeed m_feed;
+    std::unique_ptr<AudioOutput> m_output; // last: closed first, before what its callback uses
+};
