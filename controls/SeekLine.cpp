@@ -1,0 +1,269 @@
+#include "controls/SeekLine.h"
+
+#include "controls/Colors.h"
+#include "controls/ControlAccessibility.h"
+#include "controls/CustomControl.h"
+#include "controls/PropertyBag.h"
+#include "surgery/LenientNumber.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr QSize DesignSize(320, 22); // 4800 x 330 twips
+constexpr int BarHeight = 6;
+constexpr int SeekThumbFamily = 6;
+constexpr int MarkDesignLeft = 1 + 56; // pixels: the bar's border, then 56 inside it
+constexpr int MarkDesignWidth = 97;
+const QColor MarkBlue(0, 0, 255);
+
+} // namespace
+
+SeekLine::SeekLine(QWidget* parent) : QWidget(parent), m_thumb(new CustomControl(this))
+{
+    installControlAccessibility();
+    resize(DesignSize);
+    m_markLeft = float(MarkDesignLeft * TwipsPerPixel);
+    m_markWidth = float(MarkDesignWidth * TwipsPerPixel);
+    connect(m_thumb, &CustomControl::MouseDown, this,
+            [this](short, short, float x, float) { grabThumb(x); });
+    connect(m_thumb, &CustomControl::MouseMove, this,
+            [this](short button, short, float x, float) { dragThumb(button, x); });
+    connect(m_thumb, &CustomControl::MouseUp, this, &SeekLine::Scroll);
+    setPictureId(SeekThumbFamily);
+    setBackColor(rgbNumber(128, 255, 128));
+}
+
+void SeekLine::SeekTo(float value)
+{
+    catchUpWithSize();
+    m_thumbLeft = value;
+    placeThumb();
+    update();
+    if (!m_startClipMark)
+        return;
+    const float d = m_thumbLeft - m_markLeft;
+    if (d < 0) {
+        // The thumb went back past the mark's start: the mark starts again there.
+        m_markLeft = m_thumbLeft;
+        m_markWidth = 0;
+        return;
+    }
+    m_markWidth = d;
+    const float travelEnd = m_length - thumbWidthUnits();
+    const float markEnd = m_markLeft + d;
+    if (travelEnd > markEnd)
+        return;
+    // In the thumb's last width of travel the mark reaches on under the thumb.
+    m_markWidth = d + endAllowance();
+}
+
+void SeekLine::setPictureId(int id)
+{
+    m_pictureId = id;
+    m_thumb->setPictureId(id);
+    layOut();
+}
+
+void SeekLine::setLength(float length)
+{
+    catchUpWithSize();
+    m_length = length;
+    if (length == 0)
+        return;
+    // The scale reaches past Length by the thumb's width, so that a thumb at Length still
+    // fits inside the control.
+    const double thumbUnits = std::floor(double(m_thumb->width()) * length / controlWidth());
+    rescale(float(length + thumbUnits));
+}
+
+void SeekLine::setBackColor(quint32 colour)
+{
+    m_backColor = colour;
+    update();
+}
+
+void SeekLine::setStartClipMark(bool start)
+{
+    catchUpWithSize();
+    m_startClipMark = start;
+    if (start) {
+        m_markLeft = m_thumbLeft;
+        m_markWidth = 0;
+        m_markVisible = true;
+    }
+    update();
+}
+
+void SeekLine::setClipMarkVisible(bool visible)
+{
+    m_markVisible = visible;
+    update();
+}
+
+float SeekLine::ClipMarkWidth() const
+{
+    const float markEnd = m_markLeft + m_markWidth;
+    if (m_length - thumbWidthUnits() > markEnd)
+        return m_markWidth;
+    return m_markWidth - endAllowance();
+}
+
+void SeekLine::ReadProperties(const PropertyBag& bag)
+{
+    setLength(bag.read("Length", 0.0f).toFloat());
+    setPictureId(bag.read("PictureId", 0).toInt());
+    setBackColor(colorNumberFromVariant(bag.read("BackColor", 0u)));
+    setClipMarkVisible(bag.read("ClipMarkVisible", false).toBool());
+}
+
+void SeekLine::WriteProperties(PropertyBag& bag) const
+{
+    bag.write("Length", m_length, 0.0f);
+    bag.write("PictureId", m_pictureId, 0);
+    bag.write("BackColor", m_backColor, 0u);
+    bag.write("StartClipMark", m_startClipMark, false);
+    bag.write("ClipMarkVisible", m_markVisible, false);
+}
+
+float SeekLine::scaleRight() const
+{
+    return m_scaleRight.value_or(float(controlWidth() * TwipsPerPixel));
+}
+
+float SeekLine::unitsPerPixel() const
+{
+    return scaleRight() / float(controlWidth());
+}
+
+float SeekLine::thumbWidthUnits() const
+{
+    return float(m_thumb->width()) * scaleRight() / float(controlWidth());
+}
+
+float SeekLine::endAllowance() const
+{
+    const float thumbUnits = thumbWidthUnits();
+    const int quarter = int(roundHalfEven(thumbUnits)) / 4;
+    return thumbUnits - float(quarter);
+}
+
+int SeekLine::pixelsOf(float units) const
+{
+    // Far-off positions (a thumb sent well past the end) are drawn off the control.
+    const double pixels = double(units) * controlWidth() / scaleRight();
+    if (std::isnan(pixels))
+        return 0;
+    return int(std::clamp(std::round(pixels), -1e6, 1e6));
+}
+
+int SeekLine::controlWidth() const
+{
+    return std::max(width(), 1);
+}
+
+void SeekLine::rescale(float newRight)
+{
+    // Everything keeps its place on screen; only the numbers that describe it change.
+    const float factor = newRight / scaleRight();
+    m_thumbLeft *= factor;
+    m_markLeft *= factor;
+    m_markWidth *= factor;
+    m_scaleRight = newRight;
+    placeThumb();
+    update();
+}
+
+void SeekLine::layOut()
+{
+    m_thumbLeft = 0;
+    const int thumbHeight = m_thumb->height();
+    // A half-pixel offset (the 11-pixel volume knob) rounds up towards the knob's middle.
+    m_barTop = (std::abs(thumbHeight - BarHeight) + 1) / 2;
+    setFixedHeight(thumbHeight);
+    placeThumb();
+    m_laidOutSize = size();
+    update();
+}
+
+void SeekLine::placeThumb()
+{
+    m_thumb->move(pixelsOf(m_thumbLeft), 0);
+}
+
+float SeekLine::Value() const
+{
+    return layoutPending() ? 0.0f : m_thumbLeft;
+}
+
+bool SeekLine::layoutPending() const
+{
+    return size() != m_laidOutSize;
+}
+
+void SeekLine::catchUpWithSize()
+{
+    // Qt tells a hidden control of a new size only when it is shown. The layout belongs to
+    // the moment of the resize, so it runs before anything that comes after it.
+    if (layoutPending())
+        layOut();
+}
+
+void SeekLine::resizeEvent(QResizeEvent*)
+{
+    catchUpWithSize();
+}
+
+void SeekLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect bar(0, m_barTop, width(), BarHeight);
+    painter.fillRect(bar, colorFromNumber(m_backColor, palette()));
+    painter.setPen(colorFromNumber(SystemColor::WindowFrame, palette()));
+    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    if (!m_markVisible)
+        return;
+    const QRect inside = bar.adjusted(1, 1, -1, -1);
+    const int left = pixelsOf(m_markLeft);
+    const int right = pixelsOf(m_markLeft + m_markWidth);
+    const QRect mark(left, inside.top() + inside.height() / 4, right - left, inside.height() / 2);
+    painter.fillRect(mark.intersected(inside), MarkBlue);
+}
+
+void SeekLine::mousePressEvent(QMouseEvent* event)
+{
+    catchUpWithSize();
+    const float x = float(event->position().x()) * unitsPerPixel();
+    if (x > m_length)
+        SeekTo(m_length);
+    else if (x >= 0)
+        SeekTo(x);
+}
+
+void SeekLine::mouseReleaseEvent(QMouseEvent*)
+{
+    emit Scroll();
+}
+
+void SeekLine::grabThumb(float x)
+{
+    m_grabOffset = x * unitsPerPixel();
+}
+
+void SeekLine::dragThumb(short button, float x)
+{
+    constexpr short LeftButtonOnly = 1;
+    if (button != LeftButtonOnly || x == m_lastDragX)
+        return;
+    // The grab point stays under the pointer; a step that would leave 0 to Length is
+    // dropped rather than clamped.
+    const float to = m_thumbLeft + (x * unitsPerPixel() - m_grabOffset);
+    if (to >= 0 && to <= m_length)
+        SeekTo(to);
+    m_lastDragX = x;
+    update();
+}

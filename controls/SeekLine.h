@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class CustomControl;
+class PropertyBag;
+
+// A horizontal slider with a bitmap thumb and a blue clip mark. The owner picks the range,
+// Length, in any unit; the thumb's place and the clip mark come back in that unit. The
+// user presses on the bar or drags the thumb; Scroll tells the owner when the button is
+// let go. While StartClipMark is on, the clip mark stretches from where it was started to
+// the thumb.
+class SeekLine : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SeekLine(QWidget* parent = nullptr);
+
+    // Puts the thumb's left edge at the value, unclamped, and stretches a following mark.
+    void SeekTo(float value);
+
+    int PictureId() const { return m_pictureId; }
+    void setPictureId(int id);
+    float Length() const { return m_length; }
+    void setLength(float length);
+    float Value() const;
+    quint32 BackColor() const { return m_backColor; }
+    void setBackColor(quint32 colour);
+    bool StartClipMark() const { return m_startClipMark; }
+    void setStartClipMark(bool start);
+    bool ClipMarkVisible() const { return m_markVisible; }
+    void setClipMarkVisible(bool visible);
+    float ClipMarkLeft() const { return m_markLeft; }
+    // The mark's length without the part that reaches under the thumb near the end.
+    float ClipMarkWidth() const;
+
+    void ReadProperties(const PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag) const;
+
+signals:
+    void Scroll();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    float scaleRight() const;
+    float unitsPerPixel() const;
+    float thumbWidthUnits() const;
+    float endAllowance() const;
+    int pixelsOf(float units) const;
+    int controlWidth() const;
+    void rescale(float newRight);
+    bool layoutPending() const;
+    void catchUpWithSize();
+    void layOut();
+    void placeThumb();
+    void grabThumb(float x);
+    void dragThumb(short button, float x);
+
+    CustomControl* m_thumb;
+    int m_pictureId = 0;
+    float m_length = 0;
+    std::optional<float> m_scaleRight; // none while the control still measures in twips
+    float m_thumbLeft = 0;
+    quint32 m_backColor = 0;
+    bool m_startClipMark = false;
+    bool m_markVisible = false;
+    float m_markLeft = 0;
+    float m_markWidth = 0;
+    float m_grabOffset = 0;
+    float m_lastDragX = 0;
+    int m_barTop = 0;
+    QSize m_laidOutSize;
+};
