@@ -1,3 +1,5 @@
+#include "playback/MediaService.h"
+#include "window/QtUserPrompts.h"
 #include "window/frmMain.h"
 
 #include <QApplication>
@@ -8,7 +10,8 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName("Varnosk");
     QApplication::setApplicationName("Varnosk");
 
-    frmMain window;
+    QtUserPrompts prompts;
+    frmMain window(prompts, processMediaService());
     window.centreOnScreen();
     window.show();
     return QApplication::exec();

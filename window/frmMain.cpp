@@ -1,33 +1,185 @@
 #include "window/frmMain.h"
 
+#include "controls/CustomControl.h"
+#include "controls/MorphButton.h"
+#include "controls/ProgressBar.h"
+#include "controls/SeekLine.h"
+#include "playback/Player.h"
+#include "playback/TimeDisplay.h"
+#include "playback/cMCI.h"
+#include "surgery/ClipMarkButtons.h"
+#include "surgery/LenientNumber.h"
+#include "surgery/SurgeryCommands.h"
+#include "window/FormAbout.h"
+#include "window/OpenURL.h"
+#include "window/PanelWidgets.h"
+#include "window/Playlist.h"
 #include "window/ScreenCentre.h"
+#include "window/Settings.h"
+#include "window/cCommonDLG.h"
+#include "window/frmMenu.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
 #include <QLayout>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
+#include <cmath>
 
-frmMain::frmMain(QWidget* parent)
+namespace {
+
+constexpr int TaskAreaTop = 32;
+
+} // namespace
+
+frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      prompts(prompts), channel(std::make_unique<cMCI>(media)),
+      dialog(std::make_unique<cCommonDLG>(prompts))
 {
     setObjectName("frmMain");
     setWindowTitle("Quillmere Varnosk");
+    setWindowIcon(QIcon(":/varnosk.png"));
 
-    auto* client = new QWidget(this);
-    client->setObjectName("client");
+    auto* client = panel::makePanel(this, "client", panel::White);
     client->setFixedSize(ClientWidth, ClientHeight);
-    client->setAutoFillBackground(true);
-    QPalette white = client->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    client->setPalette(white);
     setCentralWidget(client);
-
-    menuBar()->addAction("&Download Program Source Code")->setObjectName("mnuDownload");
-    menuBar()->addAction("&About")->setObjectName("mnuAbout");
-
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    QAction* download = menuBar()->addAction("&Download Program Source Code");
+    download->setObjectName("mnuDownload");
+    connect(download, &QAction::triggered, this,
+            [this] { OpenURL(sourceCodePageAddress(), this); });
+    QAction* about = menuBar()->addAction("&About");
+    about->setObjectName("mnuAbout");
+    connect(about, &QAction::triggered, this, [this] { FormAbout(this).exec(); });
+
+    buildTopButtons();
+    auto* area = new QWidget(client);
+    area->setObjectName("taskArea");
+    area->setGeometry(0, TaskAreaTop, ClientWidth, ClientHeight - TaskAreaTop);
+    cut = buildCutPanel(area);
+    join = buildJoinPanel(area);
+    divide = buildDividePanel(area);
+
+    playListPath = new QListWidget(client);
+    playListPath->setObjectName("lstPlayListPath");
+    playListPath->hide();
+    timer = new QTimer(this);
+    timer->setObjectName("Timer1");
+    timer->setInterval(1000);
+
+    list = std::make_unique<Playlist>(cut.lstPlayList, playListPath, *dialog);
+    menuHolder = new frmMenu(*list, this);
+    menuHolder->hide();
+    timeDisplay = new TimeDisplay({cut.MusicTime, cut.Colon, cut.Negative, cut.BlankSpace}, this);
+    player = new Player({channel.get(), cut.Pos, cut.Volume, cut.chkMute, cut.lstPlayList,
+                         playListPath, cut.optClipMark[0], cut.optClipMark[1], timeDisplay,
+                         timer, [this] { list->OpenFiles(); }},
+                        this);
+    new ClipMarkButtons(cut.optClipMark, *cut.Pos, this);
+    commands = new SurgeryCommands({this, &prompts, dialog.get(), channel.get(), &media}, cut,
+                                   divide, join, this);
+
+    wireEvents();
+    Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildTopButtons()
+{
+    const char* names[] = {"cmdCut", "cmdJoin", "cmdDivide"};
+    const QString captions[] = {"Cut Mp3 File", "Join Mp3 Files", "Divide Mp3 Files"};
+    for (int i = 0; i < 3; ++i)
+        topButtons[i] = panel::makeButton(centralWidget(), names[i], captions[i],
+                                          QRect(8 + i * 93, 4, 90, 24), panel::LightGreen);
+}
+
+void frmMain::wireEvents()
+{
+    QWidget* panels[] = {cut.PicCut, join.PicJoin, divide.PicDivide};
+    for (int i = 0; i < 3; ++i)
+        connect(topButtons[i], &MorphButton::Click, this,
+                [this, panel = panels[i]] { showPanel(panel); });
+
+    connect(cut.Play, &MorphButton::Click, player, &Player::Play);
+    connect(cut.Pause, &MorphButton::Click, player, &Player::Pause);
+    connect(cut.Stop, &MorphButton::Click, player, &Player::Stop);
+    connect(cut.Forward, &MorphButton::Click, player, &Player::Forward);
+    connect(cut.lstPlayList, &QListWidget::itemDoubleClicked, player,
+            &Player::PlaylistDoubleClicked);
+    connect(cut.Pos, &SeekLine::Scroll, player, &Player::SeekReleased);
+    connect(cut.Volume, &SeekLine::Scroll, player, &Player::VolumeReleased);
+    connect(cut.chkMute, &QCheckBox::clicked, player, &Player::MuteClicked);
+    connect(timer, &QTimer::timeout, player, &Player::Tick);
+
+    connect(cut.OpenFiles, &MorphButton::Click, this, [this] { list->OpenFiles(); });
+    connect(cut.fltRemove, &MorphButton::MouseDown, this,
+            [this] { menuHolder->mnuRPL()->popup(QCursor::pos()); });
+
+    connect(timeDisplay, &TimeDisplay::menuRequested, this,
+            [this] { menuHolder->mnuTime()->popup(QCursor::pos()); });
+    connect(timeDisplay, &TimeDisplay::modeChanged, menuHolder, &frmMenu::setTimeChecks);
+    connect(menuHolder, &frmMenu::timeSettingRequested, timeDisplay, &TimeDisplay::TimeSetting);
+    // The mode's shortcuts also work while this window has the focus.
+    addAction(menuHolder->mnuTimeElapsed());
+    addAction(menuHolder->mnuTimeRemaining());
+
+    connect(commands, &SurgeryCommands::copyFinished, this, [this] {
+        if (closePending)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
+}
+
+void frmMain::Form_Load()
+{
+    for (QWidget* panel : {cut.PicCut, join.PicJoin, divide.PicDivide})
+        panel->hide();
+    cut.PicCut->show();
+    LoadSettings();
+}
+
+void frmMain::LoadSettings()
+{
+    cut.Volume->setLength(1000);
+    cut.Volume->SeekTo(float(readStoredVolume()));
+    channel->SetVolume(static_cast<qint16>(roundHalfEven(cut.Volume->Value())));
+    timeDisplay->setShowElapsed(readStoredTimeElapsed());
+    join.Progress->setMin(0);
+    join.Progress->setMax(100);
+    join.Progress->setValue(0);
+}
+
+void frmMain::showPanel(QWidget* panel)
+{
+    for (QWidget* each : {cut.PicCut, join.PicJoin, divide.PicDivide})
+        each->setVisible(each == panel);
 }
 
 void frmMain::centreOnScreen()
 {
     ::centreOnScreen(*this);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // A copy gives the event loop turns; closing now would end it half-way. Close when done.
+    if (SurgeryCommands::copyRunning()) {
+        closePending = true;
+        event->ignore();
+        return;
+    }
+    SaveSettingsAndExit();
+    event->accept();
+}
+
+void frmMain::SaveSettingsAndExit()
+{
+    writeStoredSettings(std::floor(cut.Volume->Value()), cut.Negative->isHidden());
+    channel->CloseMCI();
 }

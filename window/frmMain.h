@@ -1,6 +1,22 @@
 #pragma once
 
+#include "window/Panels.h"
+
 #include <QMainWindow>
+#include <memory>
+
+class cCommonDLG;
+class cMCI;
+class frmMenu;
+class MediaService;
+class MorphButton;
+class Player;
+class Playlist;
+class QListWidget;
+class QTimer;
+class SurgeryCommands;
+class TimeDisplay;
+class UserPrompts;
 
 // The program's one working window: three task panels below three switch buttons.
 class frmMain : public QMainWindow
@@ -11,8 +27,47 @@ public:
     static constexpr int ClientWidth = 292;
     static constexpr int ClientHeight = 482;
 
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // Places the window in the middle of the screen it is on.
     void centreOnScreen();
+
+    const CutPanel& cutPanel() const { return cut; }
+    const JoinPanel& joinPanel() const { return join; }
+    const DividePanel& dividePanel() const { return divide; }
+    QListWidget* lstPlayListPath() const { return playListPath; }
+    QTimer* Timer1() const { return timer; }
+    frmMenu& menus() const { return *menuHolder; }
+    Playlist& playlist() const { return *list; }
+    TimeDisplay& clock() const { return *timeDisplay; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildTopButtons();
+    void wireEvents();
+    void Form_Load();
+    void LoadSettings();
+    void SaveSettingsAndExit();
+    void showPanel(QWidget* panel);
+
+    UserPrompts& prompts;
+    std::unique_ptr<cMCI> channel;
+    std::unique_ptr<cCommonDLG> dialog;
+    std::unique_ptr<Playlist> list;
+
+    std::array<MorphButton*, 3> topButtons{}; // cmdCut, cmdJoin, cmdDivide
+    CutPanel cut{};
+    JoinPanel join{};
+    DividePanel divide{};
+    QListWidget* playListPath = nullptr;
+    QTimer* timer = nullptr;
+
+    frmMenu* menuHolder = nullptr;
+    TimeDisplay* timeDisplay = nullptr;
+    Player* player = nullptr;
+    SurgeryCommands* commands = nullptr;
+    bool closePending = false;
 };

@@ -1,0 +1,152 @@
+#include "playback/Player.h"
+
+#include "controls/MorphButton.h"
+#include "controls/SeekLine.h"
+#include "playback/TimeDisplay.h"
+#include "playback/cMCI.h"
+#include "surgery/LenientNumber.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+// Milliseconds read from a length or position reply; an empty reply reads as 0.
+qint64 replyMilliseconds(const QString& reply)
+{
+    return static_cast<qint64>(leadingNumber(reply));
+}
+
+} // namespace
+
+Player::Player(const Parts& parts, QObject* parent) : QObject(parent), p(parts) {}
+
+bool Player::modeIs(const QString& word)
+{
+    return p.channel->Mode().left(word.size()).toLower() == word;
+}
+
+int Player::thumbMilliseconds() const
+{
+    return static_cast<int>(std::floor(p.Pos->Value())) * 1000;
+}
+
+void Player::releaseCutMark()
+{
+    p.Pos->setClipMarkVisible(false);
+    p.clipStart->setValue(false);
+    p.clipEnd->setValue(false);
+}
+
+void Player::Play()
+{
+    if (p.lstPlayListPath->count() == 0) {
+        p.Timer1->stop();
+        p.channel->CloseMCI();
+        p.Pos->setLength(0);
+        p.Pos->SeekTo(0);
+        p.addFiles();
+        return;
+    }
+    if (modeIs("paused")) {
+        p.channel->ResumeMCI();
+        p.Timer1->start();
+        return;
+    }
+    if (modeIs("stopped")) {
+        releaseCutMark();
+        p.channel->Play(float(thumbMilliseconds()));
+        p.Timer1->start();
+        return;
+    }
+    openCurrentEntry();
+}
+
+void Player::openCurrentEntry()
+{
+    p.channel->CloseMCI();
+    const int k = std::max(0, p.lstPlayList->currentRow());
+    p.channel->setFileName(p.lstPlayListPath->item(k)->text());
+    p.channel->OpenMCI();
+
+    const qint64 lengthMs = replyMilliseconds(p.channel->Length());
+    p.Pos->setLength(float(lengthMs / 1000));
+    p.Pos->SeekTo(0);
+    releaseCutMark();
+    p.channel->Play(0);
+
+    const QString tag = LengthTag(float(lengthMs));
+    QListWidgetItem* entry = p.lstPlayList->item(k);
+    if (!entry->text().endsWith(tag))
+        entry->setText(entry->text() + tag);
+    p.Timer1->start();
+}
+
+void Player::Pause()
+{
+    p.channel->Pause();
+    p.Timer1->stop();
+}
+
+void Player::Stop()
+{
+    p.Timer1->stop();
+    p.channel->StopMCI();
+    p.Pos->SeekTo(0);
+    p.clock->ShowClock("0000");
+}
+
+void Player::Forward()
+{
+    QListWidget* list = p.lstPlayList;
+    if (list->count() == 0)
+        return;
+    const int current = list->currentRow();
+    if (current >= 0)
+        list->item(current)->setSelected(false);
+    const int next = (current < 0 || current == list->count() - 1) ? 0 : current + 1;
+    list->setCurrentRow(next, QItemSelectionModel::NoUpdate);
+    list->item(next)->setSelected(true);
+    Play();
+}
+
+void Player::PlaylistDoubleClicked()
+{
+    p.channel->CloseMCI();
+    Play();
+}
+
+void Player::SeekReleased()
+{
+    const int ms = thumbMilliseconds();
+    if (modeIs("paused") || modeIs("stopped"))
+        p.channel->SeekTo(float(ms));
+    else
+        p.channel->Play(float(ms));
+}
+
+void Player::VolumeReleased()
+{
+    p.channel->SetVolume(static_cast<qint16>(std::floor(p.Volume->Value())));
+}
+
+void Player::MuteClicked()
+{
+    if (p.chkMute->isChecked())
+        p.channel->SetVolume(0);
+    else
+        VolumeReleased();
+}
+
+void Player::Tick()
+{
+    const qint64 position = replyMilliseconds(p.channel->Position());
+    p.Pos->SeekTo(float(position / 1000));
+    const qint64 length = replyMilliseconds(p.channel->Length());
+    p.clock->ShowClock(ClockText(float(p.clock->ShowElapsed() ? position : length - position)));
+
+    if (replyMilliseconds(p.channel->Length()) == replyMilliseconds(p.channel->Position()))
+        Stop();
+}

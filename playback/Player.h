@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class cMCI;
+class MorphButton;
+class QCheckBox;
+class QListWidget;
+class QTimer;
+class SeekLine;
+class TimeDisplay;
+
+// The cut panel's player. It keeps no playback state of its own: whether a file plays, is
+// paused or stopped is asked of the media channel each time it matters.
+class Player : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        cMCI* channel;
+        SeekLine* Pos;
+        SeekLine* Volume;
+        QCheckBox* chkMute;
+        QListWidget* lstPlayList;
+        QListWidget* lstPlayListPath;
+        MorphButton* clipStart;
+        MorphButton* clipEnd;
+        TimeDisplay* clock;
+        QTimer* Timer1;
+        std::function<void()> addFiles; // the playlist's add command
+    };
+
+    explicit Player(const Parts& parts, QObject* parent = nullptr);
+
+    void Play();
+    void Pause();
+    void Stop();
+    void Forward();
+    void PlaylistDoubleClicked();
+    void SeekReleased();
+    void VolumeReleased();
+    void MuteClicked();
+    void Tick();
+
+private:
+    bool modeIs(const QString& word);
+    void openCurrentEntry();
+    void releaseCutMark();
+    int thumbMilliseconds() const;
+
+    Parts p;
+};

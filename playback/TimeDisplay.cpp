@@ -1,0 +1,96 @@
+#include "playback/TimeDisplay.h"
+
+#include "controls/CustomControl.h"
+#include "surgery/LenientNumber.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace {
+
+constexpr int FirstDigitPicture = 11; // pictures 11 to 20 are the digits 0 to 9
+constexpr int ColonPicture = 21;
+constexpr int MinusPicture = 23;
+constexpr int BlankPicture = 24;
+constexpr short LeftButton = 1;
+
+qint64 wholeSeconds(float ms)
+{
+    return static_cast<qint64>(roundHalfEven(double(ms))) / 1000;
+}
+
+QString twoDigits(qint64 n)
+{
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+} // namespace
+
+QString ClockText(float ms)
+{
+    const qint64 s = wholeSeconds(ms);
+    return twoDigits(s / 60) + twoDigits(s % 60);
+}
+
+QString LengthTag(float ms)
+{
+    const QString text = ClockText(ms);
+    return " - [" + text.left(text.size() - 2) + ":" + text.right(2) + "]";
+}
+
+TimeDisplay::TimeDisplay(const Cells& cells, QObject* parent) : QObject(parent), cells(cells)
+{
+    cells.Colon->setPictureId(ColonPicture);
+    cells.Negative->setPictureId(MinusPicture);
+    cells.BlankSpace->setPictureId(BlankPicture);
+    for (CustomControl* cell : cells.MusicTime)
+        cell->setPictureId(FirstDigitPicture);
+
+    for (CustomControl* cell : cells.MusicTime)
+        connect(cell, &CustomControl::MouseDown, this,
+                [this](short button, short, float, float) { onCellMouseDown(button); });
+    connect(cells.Colon, &CustomControl::MouseDown, this,
+            [this](short button, short, float, float) { onCellMouseDown(button); });
+    connect(cells.Negative, &CustomControl::MouseDown, this,
+            [this](short button, short, float, float) { onCellMouseDown(button); });
+    connect(cells.BlankSpace, &CustomControl::Click, this, &TimeDisplay::TimeSetting);
+}
+
+void TimeDisplay::ShowClock(const QString& text)
+{
+    QString digits = text;
+    if (digits.size() > 4) {
+        // Minutes need three digits or more: show hours and minutes instead.
+        const qint64 minutes = digits.left(digits.size() - 2).toLongLong();
+        digits = twoDigits(std::min<qint64>(minutes / 60, 99)) + twoDigits(minutes % 60);
+    }
+    for (qsizetype i = 0; i < digits.size() && i < 4; ++i) {
+        const int picture = FirstDigitPicture + digits[i].digitValue();
+        if (cells.MusicTime[i]->PictureId() != picture)
+            cells.MusicTime[i]->setPictureId(picture);
+        // Repaint the cell at once; a button pressed now is handled between two digits.
+        QCoreApplication::processEvents();
+    }
+}
+
+void TimeDisplay::setShowElapsed(bool elapsed)
+{
+    showElapsed = elapsed;
+    cells.Negative->setVisible(!elapsed);
+    emit modeChanged(showElapsed);
+}
+
+void TimeDisplay::TimeSetting()
+{
+    cells.Negative->setVisible(cells.Negative->isHidden());
+    showElapsed = !showElapsed;
+    emit modeChanged(showElapsed);
+}
+
+void TimeDisplay::onCellMouseDown(short button)
+{
+    if (button == LeftButton)
+        TimeSetting();
+    else
+        emit menuRequested();
+}

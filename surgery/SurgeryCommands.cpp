@@ -1,0 +1,295 @@
+#include "surgery/SurgeryCommands.h"
+
+#include "controls/MorphButton.h"
+#include "controls/ProgressBar.h"
+#include "controls/SeekLine.h"
+#include "playback/cMCI.h"
+#include "surgery/CopyGuard.h"
+#include "surgery/CutOrDivide.h"
+#include "surgery/Join.h"
+#include "surgery/LenientNumber.h"
+#include "surgery/ProgressBarSink.h"
+#include "surgery/SurgeryError.h"
+#include "surgery/TimeToBytes.h"
+#include "window/Panels.h"
+#include "window/UserPrompts.h"
+#include "window/cBrowseForFolder.h"
+#include "window/cCommonDLG.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <limits>
+
+namespace {
+
+const QString OpenOneFile = "528384";  // explorer, file must exist
+const QString SaveWithPrompt = "524290"; // explorer, overwrite prompt
+
+const QString TooBigToCut = "The file is too big.Varnosk can not cut it\r\n"
+                            "You can divide it to the smallest files and try again.";
+const QString FileInUse = "File already in use.Close it and try again.";
+const QString AnotherCopyRuns =
+    "Another cut, divide or join is still running. Try again when it has finished.";
+
+QString beforeFirstNul(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
+QString ownDescription(const SurgeryError& error)
+{
+    return error.description();
+}
+
+} // namespace
+
+SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
+                                 const DividePanel& divide, const JoinPanel& join,
+                                 QObject* parent)
+    : QObject(parent), s(services), cut(cut), divide(divide), join(join)
+{
+    connect(cut.fltCutAndSave, &MorphButton::Click, this, &SurgeryCommands::fltCutAndSave_Click);
+    connect(divide.fltDivide, &MorphButton::Click, this, &SurgeryCommands::fltDivide_Click);
+    connect(join.fltMerge, &MorphButton::Click, this, &SurgeryCommands::fltMerge_Click);
+    for (int index = 0; index < 2; ++index)
+        connect(join.fltBrowse[index], &MorphButton::Click, this,
+                [this, index] { fltBrowse_Click(index); });
+    connect(divide.fltBrowse3, &MorphButton::Click, this, &SurgeryCommands::fltBrowse3_Click);
+    connect(divide.fltBrowse1, &MorphButton::Click, this, &SurgeryCommands::fltBrowse1_Click);
+    for (int index = 0; index < 3; ++index)
+        connect(join.optMerge[index], &QRadioButton::clicked, this,
+                [this, index] { optMerge_Click(index); });
+}
+
+bool SurgeryCommands::copyRunning()
+{
+    return CopyGuard::copyRunning();
+}
+
+void SurgeryCommands::showError(const QString& text)
+{
+    s.prompts->showMessage(s.owner, text, "Error", MessageIcon::Error);
+}
+
+void SurgeryCommands::showFinish(const QString& text)
+{
+    s.prompts->showMessage(s.owner, text, "Finish", MessageIcon::Information);
+}
+
+bool SurgeryCommands::refuseWhileCopying()
+{
+    if (!copyRunning())
+        return false;
+    showError(AnotherCopyRuns);
+    return true;
+}
+
+void SurgeryCommands::runCopy(ProgressBar& bar, const std::function<QString(ProgressSink&)>& copy,
+                              const std::function<QString(const SurgeryError&)>& describe)
+{
+    QString finished;
+    QString failure;
+    try {
+        CopyGuard guard;
+        ProgressBarSink sink(bar);
+        finished = copy(sink);
+    } catch (const SurgeryError& error) {
+        failure = describe(error);
+    }
+    emit copyFinished();
+    if (failure.isEmpty())
+        showFinish(finished);
+    else
+        showError(failure);
+    bar.setValue(0);
+}
+
+void SurgeryCommands::fltCutAndSave_Click()
+{
+    if (refuseWhileCopying())
+        return;
+    if (!cut.Pos->ClipMarkVisible()) {
+        showError("Please specify cut mark");
+        return;
+    }
+    if (s.player->FileName().isEmpty()) {
+        showError("Please play your mp3 first");
+        return;
+    }
+    s.dialog->setHWnd(s.owner);
+    s.dialog->setFlags(SaveWithPrompt);
+    s.dialog->ShowSave();
+    join.Progress->setValue(0);
+    const QString target = s.dialog->FileName();
+    if (target.isEmpty())
+        return;
+
+    const QString quoted = s.player->FileName();
+    const QString source = quoted.mid(1, quoted.size() - 2);
+    const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), s.player->Length()};
+    runCopy(
+        *join.Progress,
+        [&](ProgressSink& bar) {
+            CutOrDivide(source, target, 0, mark, bar);
+            return QStringLiteral("Part of music has been saved successfully");
+        },
+        [](const SurgeryError& error) {
+            return error.number() == SurgeryError::Overflow ? TooBigToCut : error.description();
+        });
+}
+
+void SurgeryCommands::fltDivide_Click()
+{
+    if (refuseWhileCopying())
+        return;
+    const double v = leadingNumber(divide.txtNumDivide->text());
+    // A count that rounds to no part at all is refused like 0.
+    if (!(v > 0) || roundHalfEven(v) == 0) {
+        showError("Please inter divide number");
+        divide.txtNumDivide->clear();
+        divide.txtNumDivide->setFocus();
+        return;
+    }
+    if (divide.txtSourcediv->text().isEmpty()) {
+        showError("Please specify source mp3 file name");
+        return;
+    }
+    if (divide.txtDir->text().isEmpty()) {
+        showError("Please specify destination directory");
+        return;
+    }
+    divide.ProgressBar1->setValue(0);
+
+    const QString source = divide.txtSourcediv->text();
+    const QString folder = divide.txtDir->text();
+    runCopy(
+        *divide.ProgressBar1,
+        [&](ProgressSink& bar) {
+            const double count = roundHalfEven(v);
+            if (count > std::numeric_limits<qint32>::max())
+                throw SurgeryError(SurgeryError::Overflow,
+                                   QString("Cannot divide into %1 parts: the number is too large.")
+                                       .arg(divide.txtNumDivide->text()));
+            CutOrDivide(source, folder, static_cast<int>(count), CutMark{}, bar);
+            return QStringLiteral("Your file has been divided successfully");
+        },
+        ownDescription);
+}
+
+qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
+{
+    // The join asks its own channel. While the player holds a file open the alias is taken, so
+    // the open fails; the channel is then freed first, as it is closed after this anyway.
+    cMCI channel(*s.media);
+    channel.setFileName(file1);
+    channel.OpenMCI();
+    if (channel.lastStatus() != 0) {
+        channel.CloseMCI();
+        channel.OpenMCI();
+    }
+    return playSecondsFromLength(channel.Length(), file1);
+}
+
+void SurgeryCommands::fltMerge_Click()
+{
+    if (refuseWhileCopying())
+        return;
+    join.Progress->setValue(0);
+    const QString file1 = join.txtSource->text();
+    const QString file2 = join.txtDest->text();
+    if (file1.isEmpty()) {
+        showError("Please specify original mp3 file name");
+        return;
+    }
+    if (file2.isEmpty()) {
+        showError("Please specify attachment file name");
+        return;
+    }
+
+    InsertAt at;
+    QString finished;
+    if (join.optMerge[0]->isChecked()) {
+        at.mode = JoinMode::Start;
+        finished = "File has been attached as a begining successfully";
+    } else if (join.optMerge[1]->isChecked()) {
+        at.mode = JoinMode::End;
+        finished = "File has been attached as a ending successfully";
+    } else {
+        at.mode = JoinMode::Middle;
+        finished = "File has been attached as a middling successfully";
+    }
+
+    const auto describe = [](const SurgeryError& error) {
+        return error.number() == SurgeryError::FileAccess ? FileInUse : error.description();
+    };
+    if (at.mode == JoinMode::Middle) {
+        try {
+            at.playSeconds = joinPlaySeconds(file1);
+        } catch (const SurgeryError& error) {
+            cMCI(*s.media).CloseMCI();
+            showError(describe(error));
+            join.Progress->setValue(0);
+            return;
+        }
+        // File 1 was opened only to learn its length; leave nothing open for the player.
+        cMCI(*s.media).CloseMCI();
+        const double minutes = leadingNumber(divide.txtTime[0]->text());
+        const double seconds = leadingNumber(divide.txtTime[1]->text());
+        if (!insertTimeAccepted(minutes, seconds, at.playSeconds)) {
+            showError("out of real time");
+            divide.txtTime[0]->clear();
+            divide.txtTime[1]->clear();
+            divide.txtTime[0]->setFocus();
+            return;
+        }
+        at.seconds = insertSeconds(minutes, seconds);
+    }
+
+    runCopy(
+        *join.Progress,
+        [&](ProgressSink& bar) {
+            Join(file1, file2, at, bar);
+            return finished;
+        },
+        describe);
+}
+
+QString SurgeryCommands::pickExistingFile()
+{
+    s.dialog->setHWnd(s.owner);
+    s.dialog->setFlags(OpenOneFile);
+    s.dialog->ShowOpen();
+    return beforeFirstNul(s.dialog->FileName());
+}
+
+void SurgeryCommands::fltBrowse_Click(int index)
+{
+    const QString path = pickExistingFile();
+    if (path.isEmpty())
+        return;
+    (index == 0 ? join.txtSource : join.txtDest)->setText(path);
+}
+
+void SurgeryCommands::fltBrowse3_Click()
+{
+    const QString path = pickExistingFile();
+    if (!path.isEmpty())
+        divide.txtSourcediv->setText(path);
+}
+
+void SurgeryCommands::fltBrowse1_Click()
+{
+    cBrowseForFolder picker(*s.prompts);
+    divide.txtDir->setText(picker.BrowseForFolder(s.owner));
+}
+
+void SurgeryCommands::optMerge_Click(int index)
+{
+    const bool middle = index == 2;
+    for (QLineEdit* box : divide.txtTime)
+        box->setEnabled(middle);
+    for (QLabel* label : divide.Label2)
+        label->setEnabled(middle);
+}
