@@ -19,17 +19,21 @@ MediaStatus statusFromErrno(int error)
                                                : MediaStatus::FileUnreadable;
 }
 
+mpg123_ssize_t readFile(void* file, void* to, size_t bytes)
+{
+    return static_cast<BufferedFile*>(file)->read(to, bytes);
+}
+
+off_t seekFile(void* file, off_t offset, int whence)
+{
+    return static_cast<BufferedFile*>(file)->seek(offset, whence);
+}
+
 } // namespace
 
 void Mp3Decoder::HandleDeleter::operator()(mpg123_handle_struct* handle) const
 {
     mpg123_delete(handle);
-}
-
-Mp3Decoder::FileDescriptor::~FileDescriptor()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 Mp3Decoder::Mp3Decoder(int fd) : m_file(fd) {}
@@ -79,7 +83,8 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const QString& path, MediaStatus& s
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open_fd(mh, fd) != MPG123_OK ||
+    if (mpg123_replace_reader_handle(mh, readFile, seekFile, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh, &decoder->m_file) != MPG123_OK ||
         mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) {
         status = MediaStatus::NotAudio;
         return nullptr;

@@ -153,9 +153,7 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
             if (block->generation == generation)
                 m_playhead.store(packPlayhead(generation, true, block->firstFrame),
                                  std::memory_order_release);
-            m_ring.release();
-            m_framesTakenFromFront = 0;
-            m_feed.roomMade();
+            releaseFront();
             continue;
         }
         const int count = std::min(frames - done, block->frames - m_framesTakenFromFront);
@@ -167,11 +165,16 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
         m_playhead.store(
             packPlayhead(generation, false, block->firstFrame + m_framesTakenFromFront),
             std::memory_order_release);
-        if (m_framesTakenFromFront == block->frames) {
-            m_ring.release();
-            m_framesTakenFromFront = 0;
-            m_feed.roomMade();
-        }
+        if (m_framesTakenFromFront == block->frames)
+            releaseFront();
     }
     std::fill(samples + done * m_channels, samples + frames * m_channels, std::int16_t(0));
+}
+
+void PlaybackSession::releaseFront()
+{
+    m_framesTakenFromFront = 0;
+    // Waking the decoder once the ring is half empty lets it refill many blocks per wake-up.
+    if (m_ring.release() == SampleRing::capacity / 2)
+        m_feed.roomMade();
 }
