@@ -42,7 +42,8 @@ Mp3Decoder::~Mp3Decoder() = default;
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const QString& path, MediaStatus& status)
 {
-    if (path.isEmpty()) {
+    // A NUL would end the path early for the system, naming another file.
+    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
         status = MediaStatus::FileNotFound;
         return nullptr;
     }
