@@ -38,6 +38,7 @@ private:
         void operator()(mpg123_handle_struct* handle) const;
     };
     explicit Mp3Decoder(int fd);
+    MediaStatus startDecoding(); // opens the file for the library and scans it whole
 
     BufferedFile m_file; // declared first: the handle reading it goes before it
     std::unique_ptr<mpg123_handle_struct, HandleDeleter> m_handle;

@@ -37,10 +37,8 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const QString& path, Audi
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(path, status);
     if (!decoder)
         return nullptr;
-    const int rate = decoder->rate();
-    const int channels = decoder->channels();
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(std::move(decoder), volume));
-    session->m_output = audio.open(rate, channels, *session);
+    session->m_output = audio.open(session->m_rate, session->m_channels, *session);
     if (!session->m_output) {
         status = MediaStatus::NoAudioOutput;
         return nullptr;
