@@ -394,6 +394,17 @@ private slots:
         QCOMPARE(output.text(), QByteArray());
     }
 
+    void emptyFileNameOpensNothing()
+    {
+        cMCI channel;
+        channel.setFileName(QString());
+        channel.OpenMCI();
+        QCOMPARE(channel.lastStatus(), statusCode(MediaStatus::NothingOpen));
+        QCOMPARE(processMediaService().execute(QStringLiteral("Open \"\" Alias CurrMp3"), nullptr),
+                 statusCode(MediaStatus::FileNotFound));
+        QCOMPARE(channel.Length(), blanks255());
+    }
+
     void pathWithNulOpensNothing()
     {
         // The system would read the path only up to the NUL, and open another file.
