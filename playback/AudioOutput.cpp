@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr Uint16 bufferFrames = 1024; // about 23 ms at 44.1 kHz
+constexpr Uint16 bufferFrames = 2048; // about 46 ms at 44.1 kHz
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 

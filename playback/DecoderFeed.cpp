@@ -41,6 +41,7 @@ void DecoderFeed::run()
     for (;;) {
         // Read before looking for work: a wake-up that comes after this is never missed.
         const quint32 wakeups = m_wakeups.load(std::memory_order_acquire);
+        bool restarted = false;
         {
             std::lock_guard lock(m_mutex);
             if (m_quit)
@@ -48,10 +49,13 @@ void DecoderFeed::run()
             if (m_requestedGeneration != generation) {
                 generation = m_requestedGeneration;
                 nextFrame = m_requestedFrame;
-                finished = false;
-                if (!m_decoder->seek(nextFrame))
-                    nextFrame = m_decoder->lengthFrames(); // cannot get there: report the end
+                restarted = true;
             }
+        }
+        if (restarted) {
+            finished = false;
+            if (!m_decoder->seek(nextFrame))
+                nextFrame = m_decoder->lengthFrames(); // cannot get there: report the end
         }
         if (!finished) {
             if (SampleBlock* block = m_ring.writable()) {

@@ -23,7 +23,7 @@ public:
     // Decode from fromFrame on; returns at once.
     void restart(quint32 generation, qint64 fromFrame);
 
-    // The reader freed a block. Never blocks, so the audio callback may call it.
+    // The reader made room in the ring. Never blocks, so the audio callback may call it.
     void roomMade();
 
 private:

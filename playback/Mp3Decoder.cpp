@@ -19,17 +19,31 @@ MediaStatus statusFromErrno(int error)
                                                : MediaStatus::FileUnreadable;
 }
 
+MediaStatus plainFileStatus(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return MediaStatus::FileUnreadable;
+    if (!S_ISREG(info.st_mode))
+        return MediaStatus::NotAFile;
+    return info.st_size == 0 ? MediaStatus::FileEmpty : MediaStatus::Ok;
+}
+
+mpg123_ssize_t readFile(void* file, void* to, size_t bytes)
+{
+    return static_cast<BufferedFile*>(file)->read(to, bytes);
+}
+
+off_t seekFile(void* file, off_t offset, int whence)
+{
+    return static_cast<BufferedFile*>(file)->seek(offset, whence);
+}
+
 } // namespace
 
 void Mp3Decoder::HandleDeleter::operator()(mpg123_handle_struct* handle) const
 {
     mpg123_delete(handle);
-}
-
-Mp3Decoder::FileDescriptor::~FileDescriptor()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 Mp3Decoder::Mp3Decoder(int fd) : m_file(fd) {}
@@ -38,7 +52,8 @@ Mp3Decoder::~Mp3Decoder() = default;
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const QString& path, MediaStatus& status)
 {
-    if (path.isEmpty()) {
+    // A NUL would end the path early for the system, naming another file.
+    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
         status = MediaStatus::FileNotFound;
         return nullptr;
     }
@@ -49,58 +64,41 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const QString& path, MediaStatus& s
         return nullptr;
     }
     std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(fd));
+    status = plainFileStatus(fd);
+    if (status == MediaStatus::Ok)
+        status = decoder->startDecoding();
+    return status == MediaStatus::Ok ? std::move(decoder) : nullptr;
+}
 
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0) {
-        status = MediaStatus::FileUnreadable;
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        status = MediaStatus::NotAFile;
-        return nullptr;
-    }
-    if (info.st_size == 0) {
-        status = MediaStatus::FileEmpty;
-        return nullptr;
-    }
-
+MediaStatus Mp3Decoder::startDecoding()
+{
     int error = MPG123_OK;
-    decoder->m_handle.reset(mpg123_new(nullptr, &error));
-    mpg123_handle* mh = decoder->m_handle.get();
-    if (!mh) {
-        status = MediaStatus::NotAudio;
-        return nullptr;
-    }
+    m_handle.reset(mpg123_new(nullptr, &error));
+    mpg123_handle* mh = m_handle.get();
+    if (!mh)
+        return MediaStatus::NotAudio;
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.);
     mpg123_param(mh, MPG123_RESYNC_LIMIT, resyncLimitBytes, 0.);
 
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_open_fd(mh, fd) != MPG123_OK ||
-        mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) {
-        status = MediaStatus::NotAudio;
-        return nullptr;
-    }
+    if (mpg123_replace_reader_handle(mh, readFile, seekFile, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh, &m_file) != MPG123_OK ||
+        mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK)
+        return MediaStatus::NotAudio;
     // One output format for the whole file, even where joined streams differ.
     mpg123_format_none(mh);
     if (mpg123_format(mh, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK ||
-        mpg123_scan(mh) != MPG123_OK) {
-        status = MediaStatus::NotAudio;
-        return nullptr;
-    }
+        mpg123_scan(mh) != MPG123_OK)
+        return MediaStatus::NotAudio;
     const off_t length = mpg123_length(mh);
-    if (length <= 0) {
-        status = MediaStatus::NotAudio;
-        return nullptr;
-    }
-    decoder->m_rate = int(rate);
-    decoder->m_channels = channels;
-    decoder->m_lengthFrames = length;
-    status = MediaStatus::Ok;
-    return decoder;
+    if (length <= 0)
+        return MediaStatus::NotAudio;
+    m_rate = int(rate);
+    m_channels = channels;
+    m_lengthFrames = length;
+    return MediaStatus::Ok;
 }
 
 bool Mp3Decoder::seek(qint64 frame)

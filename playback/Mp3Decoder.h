@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/BufferedFile.h"
 #include "playback/MediaStatus.h"
 
 #include <QString>
@@ -36,22 +37,10 @@ private:
     {
         void operator()(mpg123_handle_struct* handle) const;
     };
-    class FileDescriptor
-    {
-    public:
-        explicit FileDescriptor(int fd) : m_fd(fd) {}
-        ~FileDescriptor();
-        FileDescriptor(const FileDescriptor&) = delete;
-        FileDescriptor& operator=(const FileDescriptor&) = delete;
-        int get() const { return m_fd; }
-
-    private:
-        int m_fd;
-    };
-
     explicit Mp3Decoder(int fd);
+    MediaStatus startDecoding(); // opens the file for the library and scans it whole
 
-    FileDescriptor m_file; // declared first: the handle reading it goes before it
+    BufferedFile m_file; // declared first: the handle reading it goes before it
     std::unique_ptr<mpg123_handle_struct, HandleDeleter> m_handle;
     int m_rate = 0;
     int m_channels = 0;

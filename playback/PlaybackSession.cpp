@@ -37,10 +37,8 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const QString& path, Audi
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(path, status);
     if (!decoder)
         return nullptr;
-    const int rate = decoder->rate();
-    const int channels = decoder->channels();
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(std::move(decoder), volume));
-    session->m_output = audio.open(rate, channels, *session);
+    session->m_output = audio.open(session->m_rate, session->m_channels, *session);
     if (!session->m_output) {
         status = MediaStatus::NoAudioOutput;
         return nullptr;
@@ -153,9 +151,7 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
             if (block->generation == generation)
                 m_playhead.store(packPlayhead(generation, true, block->firstFrame),
                                  std::memory_order_release);
-            m_ring.release();
-            m_framesTakenFromFront = 0;
-            m_feed.roomMade();
+            releaseFront();
             continue;
         }
         const int count = std::min(frames - done, block->frames - m_framesTakenFromFront);
@@ -167,11 +163,16 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
         m_playhead.store(
             packPlayhead(generation, false, block->firstFrame + m_framesTakenFromFront),
             std::memory_order_release);
-        if (m_framesTakenFromFront == block->frames) {
-            m_ring.release();
-            m_framesTakenFromFront = 0;
-            m_feed.roomMade();
-        }
+        if (m_framesTakenFromFront == block->frames)
+            releaseFront();
     }
     std::fill(samples + done * m_channels, samples + frames * m_channels, std::int16_t(0));
+}
+
+void PlaybackSession::releaseFront()
+{
+    m_framesTakenFromFront = 0;
+    // Waking the decoder once the ring is half empty lets it refill many blocks per wake-up.
+    if (m_ring.release() == SampleRing::capacity / 2)
+        m_feed.roomMade();
 }

@@ -53,6 +53,7 @@ private:
     PlaybackSession(std::unique_ptr<Mp3Decoder> decoder, int volume);
 
     void fill(std::int16_t* samples, int frames) override;
+    void releaseFront(); // callback only
     Playhead playhead() const;
     // Next generation starting at the frame of ms; false when ms lies past the end.
     bool startGeneration(qint64 ms);

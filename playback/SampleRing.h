@@ -42,11 +42,16 @@ public:
             return nullptr;
         return &m_blocks[read % capacity];
     }
-    void release() { m_read.fetch_add(1, std::memory_order_release); }
+    // Returns how many filled blocks are left.
+    std::size_t release()
+    {
+        const std::size_t read = m_read.fetch_add(1, std::memory_order_release) + 1;
+        return m_written.load(std::memory_order_acquire) - read;
+    }
 
-private:
     static constexpr std::size_t capacity = 16; // about 0.4 s of CD-rate stereo
 
+private:
     std::array<SampleBlock, capacity> m_blocks;
     std::atomic<std::size_t> m_written{0};
     std::atomic<std::size_t> m_read{0};

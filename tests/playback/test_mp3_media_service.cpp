@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -263,6 +264,16 @@ private slots:
         QCOMPARE(modeOf(channel), QStringLiteral("stopped"));
     }
 
+    void playFromTheVeryEndStopsAtOnce()
+    {
+        cMCI channel;
+        open(channel, fixturePath(vbrSweep));
+        channel.Play(2000);
+        QCOMPARE(channel.lastStatus(), 0u);
+        QTRY_COMPARE_WITH_TIMEOUT(modeOf(channel), QStringLiteral("stopped"), 500);
+        QCOMPARE(number(channel.Position()), 2000);
+    }
+
     void playAgainAfterTheEnd()
     {
         cMCI channel;
@@ -352,6 +363,9 @@ private slots:
         QTest::newRow("noise") << "noise.mp3" << noise << statusCode(MediaStatus::NotAudio);
         QTest::newRow("folder") << "folder.mp3" << QByteArray()
                                 << statusCode(MediaStatus::NotAFile);
+        // Opening a pipe for reading would wait for a writer forever.
+        QTest::newRow("named pipe")
+            << "pipe.mp3" << QByteArray() << statusCode(MediaStatus::NotAFile);
     }
     void badFilesOpenNothing()
     {
@@ -361,6 +375,8 @@ private slots:
         const QString path = scratch(fileName);
         if (fileName == u"folder.mp3")
             QVERIFY(QDir().mkdir(path));
+        else if (fileName == u"pipe.mp3")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else if (!content.isNull())
             QVERIFY(writeFile(path, content));
 
@@ -376,6 +392,29 @@ private slots:
         QCOMPARE(channel.Length(), blanks255());
         QCOMPARE(channel.Mode(), blanks255());
         QCOMPARE(output.text(), QByteArray());
+    }
+
+    void emptyFileNameOpensNothing()
+    {
+        cMCI channel;
+        channel.setFileName(QString());
+        channel.OpenMCI();
+        QCOMPARE(channel.lastStatus(), statusCode(MediaStatus::NothingOpen));
+        QCOMPARE(processMediaService().execute(QStringLiteral("Open \"\" Alias CurrMp3"), nullptr),
+                 statusCode(MediaStatus::FileNotFound));
+        QCOMPARE(channel.Length(), blanks255());
+    }
+
+    void pathWithNulOpensNothing()
+    {
+        // The system would read the path only up to the NUL, and open another file.
+        const QString path = scratch("tone.mp3");
+        QVERIFY(QFile::copy(fixturePath(cbrTone), path));
+        cMCI channel;
+        channel.setFileName(path + QChar(u'\0') + QStringLiteral(".txt"));
+        channel.OpenMCI();
+        QCOMPARE(channel.Length(), blanks255());
+        QCOMPARE(channel.lastStatus(), statusCode(MediaStatus::NothingOpen));
     }
 
     void unreadableFileOpensNothing()
