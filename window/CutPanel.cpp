@@ -96,6 +96,8 @@ CutPanel buildCutPanel(QWidget* area)
     p.lstPlayList->setAccessibleName("Playlist");
     p.lstPlayList->setGeometry(8, 232, 276, 180);
     p.lstPlayList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every entry is one line of one font: measuring each anew makes long lists slow.
+    p.lstPlayList->setUniformItemSizes(true);
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
     fixed.setPointSizeF(9.75);

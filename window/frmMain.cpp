@@ -44,6 +44,11 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     setObjectName("frmMain");
     setWindowTitle("Quillmere Varnosk");
     setWindowIcon(QIcon(":/varnosk.png"));
+    // A narrow sans face keeps the captions on one line in this small window.
+    QFont compact("Arial");
+    compact.setStyleHint(QFont::SansSerif);
+    compact.setPointSizeF(9);
+    setFont(compact);
 
     auto* client = panel::makePanel(this, "client", panel::White);
     client->setFixedSize(ClientWidth, ClientHeight);
@@ -95,9 +100,13 @@ void frmMain::buildTopButtons()
 {
     const char* names[] = {"cmdCut", "cmdJoin", "cmdDivide"};
     const QString captions[] = {"Cut Mp3 File", "Join Mp3 Files", "Divide Mp3 Files"};
-    for (int i = 0; i < 3; ++i)
+    QFont small = font();
+    small.setPointSizeF(8.5);
+    for (int i = 0; i < 3; ++i) {
         topButtons[i] = panel::makeButton(centralWidget(), names[i], captions[i],
                                           QRect(8 + i * 93, 4, 90, 24), panel::LightGreen);
+        topButtons[i]->setFont(small);
+    }
 }
 
 void frmMain::wireEvents()

@@ -41,6 +41,8 @@ public:
     frmMenu& menus() const { return *menuHolder; }
     Playlist& playlist() const { return *list; }
     TimeDisplay& clock() const { return *timeDisplay; }
+    Player& playerController() const { return *player; }
+    SurgeryCommands& surgery() const { return *commands; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,372 @@
+#include "WindowRig.h"
+#include "controls/CustomControl.h"
+#include "controls/MorphButton.h"
+#include "controls/SeekLine.h"
+#include "playback/Player.h"
+#include "playback/TimeDisplay.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+// The player against a simulated media service: every state of the player against every event,
+// with the exact commands sent and what the window shows afterwards.
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+
+    using State = SimulatedMediaService::State;
+
+    static constexpr qint64 LengthA = 185'000; // 3:05
+    static constexpr qint64 LengthB = 62'000;  // 1:02
+
+    struct Rig : WindowRig
+    {
+        Rig()
+        {
+            media.addFile("/music/a.mp3", LengthA);
+            media.addFile("/music/b.mp3", LengthB);
+            prompts.answerOpen({"/music/a.mp3", "/music/b.mp3"});
+            cut().OpenFiles->click();
+        }
+        const CutPanel& cut() const { return window.cutPanel(); }
+        QListWidget* list() const { return cut().lstPlayList; }
+        Player& player() { return window.playerController(); }
+        bool timerOn() const { return window.Timer1()->isActive(); }
+        QString digits() const
+        {
+            QString text;
+            for (CustomControl* cell : cut().MusicTime)
+                text += QString::number(cell->PictureId() - 11);
+            return text;
+        }
+        // Brings the player into a state, then forgets the commands that took it there.
+        void enter(State state)
+        {
+            if (state != State::Closed)
+                player().Play();
+            if (state == State::Paused)
+                player().Pause();
+            if (state == State::Stopped)
+                player().Stop();
+            media.clearCommands();
+        }
+    };
+
+    static QString open(const QString& path)
+    {
+        return "Open \"" + path + "\" Alias CurrMp3";
+    }
+
+private slots:
+    void transitions_data();
+    void transitions();
+    void playWhilePlayingRestartsWithoutSecondTag();
+    void forwardWrapsAndReopensOneEntryList();
+    void forwardWhilePausedResumesPausedFile();
+    void releaseAt12_7SecondsSeeks12000();
+    void muteThenVolume();
+    void entryThatCannotBeOpened();
+    void tickFollowsPositionAndStopsAtEnd_data();
+    void tickFollowsPositionAndStopsAtEnd();
+    void stoppedPlayHidesCutMarkAndReleasesButtons();
+    void emptyPlaylistPlayOpensAddDialog();
+};
+
+namespace {
+
+const QString Mode = "Status CurrMp3 Mode";
+const QString Length = "Status CurrMp3 Length";
+const QString Position = "Status CurrMp3 Position";
+const QString TimeFormat = "Set CurrMp3 time format 0";
+
+enum class Event
+{
+    Play,
+    Pause,
+    Stop,
+    Forward,
+    DoubleClick,
+    SeekRelease,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimulatedMediaService::State)
+Q_DECLARE_METATYPE(Event)
+
+void TestPlayer::transitions_data()
+{
+    QTest::addColumn<State>("from");
+    QTest::addColumn<Event>("event");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<State>("to");
+    QTest::addColumn<bool>("timerOn");
+    QTest::addColumn<int>("currentRow");
+
+    const QString openA = open("/music/a.mp3");
+    const QString openB = open("/music/b.mp3");
+    const QStringList playA = {"Close All", openA, TimeFormat, Length, "Play CurrMp3 from 0"};
+    const QStringList playB = {"Close All", openB, TimeFormat, Length, "Play CurrMp3 from 0"};
+    // The thumb rests at 40 s when the event comes (see transitions()).
+    const QString from40 = "Play CurrMp3 from 40000";
+
+    QTest::newRow("closed, Play") << State::Closed << Event::Play
+                                  << QStringList{Mode, Mode} + playA << State::Playing << true << 0;
+    QTest::newRow("playing, Play") << State::Playing << Event::Play
+                                   << QStringList{Mode, Mode} + playA << State::Playing << true
+                                   << 0;
+    QTest::newRow("paused, Play") << State::Paused << Event::Play
+                                  << QStringList{Mode, "Resume CurrMp3"} << State::Playing << true
+                                  << 0;
+    QTest::newRow("stopped, Play") << State::Stopped << Event::Play
+                                   << QStringList{Mode, Mode, from40} << State::Playing << true
+                                   << 0;
+
+    for (State s : {State::Closed, State::Playing, State::Paused, State::Stopped}) {
+        const State after = s == State::Playing ? State::Paused : s;
+        QTest::addRow("%d, Pause", int(s))
+            << s << Event::Pause << QStringList{"Pause CurrMp3"} << after << false << 0;
+        const State stopped = s == State::Closed ? State::Closed : State::Stopped;
+        QTest::addRow("%d, Stop", int(s))
+            << s << Event::Stop << QStringList{"Stop CurrMp3"} << stopped << false << 0;
+        QTest::addRow("%d, double click", int(s))
+            << s << Event::DoubleClick << QStringList{"Close All", Mode, Mode} + playB
+            << State::Playing << true << 1;
+    }
+
+    QTest::newRow("closed, Forward") << State::Closed << Event::Forward
+                                     << QStringList{Mode, Mode} + playB << State::Playing << true
+                                     << 1;
+    QTest::newRow("playing, Forward") << State::Playing << Event::Forward
+                                      << QStringList{Mode, Mode} + playB << State::Playing << true
+                                      << 1;
+    QTest::newRow("paused, Forward") << State::Paused << Event::Forward
+                                     << QStringList{Mode, "Resume CurrMp3"} << State::Playing
+                                     << true << 1;
+    QTest::newRow("stopped, Forward") << State::Stopped << Event::Forward
+                                      << QStringList{Mode, Mode, from40} << State::Playing << true
+                                      << 1;
+
+    QTest::newRow("closed, seek release")
+        << State::Closed << Event::SeekRelease << QStringList{Mode, Mode, from40} << State::Closed
+        << false << 0;
+    QTest::newRow("playing, seek release")
+        << State::Playing << Event::SeekRelease << QStringList{Mode, Mode, from40}
+        << State::Playing << true << 0;
+    QTest::newRow("paused, seek release")
+        << State::Paused << Event::SeekRelease << QStringList{Mode, "Seek CurrMp3 To 40000"}
+        << State::Stopped << false << 0;
+    QTest::newRow("stopped, seek release")
+        << State::Stopped << Event::SeekRelease << QStringList{Mode, Mode, "Seek CurrMp3 To 40000"}
+        << State::Stopped << false << 0;
+}
+
+void TestPlayer::transitions()
+{
+    QFETCH(State, from);
+    QFETCH(Event, event);
+    QFETCH(QStringList, commands);
+    QFETCH(State, to);
+    QFETCH(bool, timerOn);
+    QFETCH(int, currentRow);
+
+    Rig rig;
+    rig.enter(from);
+    rig.cut().Pos->setLength(180);
+    rig.cut().Pos->SeekTo(40);
+    rig.media.clearCommands();
+
+    switch (event) {
+    case Event::Play: rig.cut().Play->click(); break;
+    case Event::Pause: rig.cut().Pause->click(); break;
+    case Event::Stop: rig.cut().Stop->click(); break;
+    case Event::Forward: rig.cut().Forward->click(); break;
+    case Event::DoubleClick: {
+        QWidget* viewport = rig.list()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                           rig.list()->visualItemRect(rig.list()->item(1)).center());
+        break;
+    }
+    case Event::SeekRelease: emit rig.cut().Pos->Scroll(); break;
+    }
+    QCOMPARE(rig.list()->currentRow(), currentRow);
+
+    QCOMPARE(rig.media.commands(), commands);
+    QCOMPARE(rig.media.state(), to);
+    QCOMPARE(rig.timerOn(), timerOn);
+    if (event == Event::Stop) {
+        QCOMPARE(rig.cut().Pos->Value(), 0.0f);
+        QCOMPARE(rig.digits(), QString("0000"));
+    }
+}
+
+void TestPlayer::playWhilePlayingRestartsWithoutSecondTag()
+{
+    Rig rig;
+    rig.cut().Play->click();
+    rig.media.setPosition(30'000);
+    rig.cut().Play->click();
+
+    QCOMPARE(rig.media.position(), 0);
+    QCOMPARE(rig.list()->item(0)->text(), QString("1. a.mp3 - [03:05]"));
+    QCOMPARE(rig.list()->item(1)->text(), QString("2. b.mp3"));
+    QCOMPARE(rig.cut().Pos->Length(), 185.0f);
+}
+
+void TestPlayer::forwardWrapsAndReopensOneEntryList()
+{
+    Rig rig;
+    rig.list()->setCurrentRow(1);
+    rig.cut().Play->click();
+    rig.cut().Forward->click();
+    QCOMPARE(rig.list()->currentRow(), 0);
+    QVERIFY(rig.list()->item(0)->isSelected());
+    QVERIFY(!rig.list()->item(1)->isSelected());
+    QCOMPARE(rig.media.openFile(), QString("/music/a.mp3"));
+
+    WindowRig single;
+    single.media.addFile("/music/only.mp3", 5'000);
+    single.prompts.answerOpen({"/music/only.mp3"});
+    single.window.cutPanel().OpenFiles->click();
+    single.window.cutPanel().Play->click();
+    single.media.setPosition(3'000);
+    single.media.clearCommands();
+    single.window.cutPanel().Forward->click();
+    QVERIFY(single.media.commands().contains(open("/music/only.mp3")));
+    QCOMPARE(single.media.position(), 0);
+    QCOMPARE(single.media.state(), State::Playing);
+}
+
+void TestPlayer::forwardWhilePausedResumesPausedFile()
+{
+    Rig rig;
+    rig.enter(State::Paused);
+    rig.cut().Forward->click();
+    QCOMPARE(rig.list()->currentRow(), 1);
+    QCOMPARE(rig.media.openFile(), QString("/music/a.mp3"));
+    QCOMPARE(rig.media.state(), State::Playing);
+}
+
+void TestPlayer::releaseAt12_7SecondsSeeks12000()
+{
+    Rig rig;
+    rig.enter(State::Paused);
+    rig.cut().Pos->SeekTo(12.7f);
+    emit rig.cut().Pos->Scroll();
+    QCOMPARE(rig.media.commands().last(), QString("Seek CurrMp3 To 12000"));
+
+    rig.cut().Play->click();
+    QCOMPARE(rig.media.commands().last(), QString("Play CurrMp3 from 12000"));
+}
+
+void TestPlayer::muteThenVolume()
+{
+    Rig rig;
+    rig.enter(State::Playing);
+    rig.cut().chkMute->click();
+    QCOMPARE(rig.media.commands().last(), QString("Setaudio CurrMp3 Volume to 0"));
+
+    rig.cut().Volume->SeekTo(640.9f);
+    emit rig.cut().Volume->Scroll();
+    QCOMPARE(rig.media.commands().last(), QString("Setaudio CurrMp3 Volume to 640"));
+    QVERIFY(rig.cut().chkMute->isChecked());
+
+    rig.cut().chkMute->click();
+    QCOMPARE(rig.media.commands().last(), QString("Setaudio CurrMp3 Volume to 640"));
+}
+
+void TestPlayer::entryThatCannotBeOpened()
+{
+    WindowRig rig;
+    rig.prompts.answerOpen({"/music/missing.mp3"});
+    rig.window.cutPanel().OpenFiles->click();
+    rig.window.cutPanel().Play->click();
+
+    QCOMPARE(rig.window.cutPanel().lstPlayList->item(0)->text(),
+             QString("1. missing.mp3 - [00:00]"));
+    QCOMPARE(rig.window.cutPanel().Pos->Length(), 0.0f);
+    QVERIFY(rig.window.Timer1()->isActive());
+
+    rig.window.playerController().Tick();
+    QVERIFY(!rig.window.Timer1()->isActive());
+    QCOMPARE(rig.window.cutPanel().Pos->Value(), 0.0f);
+}
+
+void TestPlayer::tickFollowsPositionAndStopsAtEnd_data()
+{
+    QTest::addColumn<bool>("elapsed");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<float>("thumb");
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<bool>("stillPlaying");
+
+    QTest::newRow("elapsed 1:01.9") << true << qint64(61'900) << 61.0f << "0101" << true;
+    QTest::newRow("remaining 1:01.9") << false << qint64(61'900) << 61.0f << "0203" << true;
+    QTest::newRow("elapsed just short of a minute") << true << qint64(59'999) << 59.0f << "0059"
+                                                    << true;
+    QTest::newRow("end of track") << true << LengthA << 0.0f << "0000" << false;
+    QTest::newRow("end of track, remaining") << false << LengthA << 0.0f << "0000" << false;
+}
+
+void TestPlayer::tickFollowsPositionAndStopsAtEnd()
+{
+    QFETCH(bool, elapsed);
+    QFETCH(qint64, position);
+    QFETCH(float, thumb);
+    QFETCH(QString, clock);
+    QFETCH(bool, stillPlaying);
+
+    Rig rig;
+    if (!elapsed)
+        rig.window.clock().TimeSetting();
+    rig.enter(State::Playing);
+    rig.media.setPosition(position);
+    rig.player().Tick();
+
+    QCOMPARE(rig.cut().Pos->Value(), thumb);
+    QCOMPARE(rig.digits(), clock);
+    QCOMPARE(rig.cut().Negative->isHidden(), elapsed);
+    QCOMPARE(rig.timerOn(), stillPlaying);
+    QCOMPARE(rig.media.state(), stillPlaying ? State::Playing : State::Stopped);
+}
+
+void TestPlayer::stoppedPlayHidesCutMarkAndReleasesButtons()
+{
+    Rig rig;
+    rig.enter(State::Playing);
+    rig.cut().optClipMark[0]->click();
+    rig.cut().Pos->SeekTo(20);
+    rig.cut().optClipMark[1]->click();
+    QVERIFY(rig.cut().Pos->ClipMarkVisible());
+
+    rig.cut().Stop->click();
+    QVERIFY(rig.cut().Pos->ClipMarkVisible());
+    rig.cut().Play->click();
+    QVERIFY(!rig.cut().Pos->ClipMarkVisible());
+    QVERIFY(!rig.cut().optClipMark[0]->value());
+    QVERIFY(!rig.cut().optClipMark[1]->value());
+    // The buttons keep showing the points as chosen.
+    QCOMPARE(rig.cut().optClipMark[0]->BackColor(), 0x0080FFu);
+    QCOMPARE(rig.cut().optClipMark[1]->Caption(), QString("Cut End Point Has Been Selected"));
+}
+
+void TestPlayer::emptyPlaylistPlayOpensAddDialog()
+{
+    WindowRig rig;
+    rig.media.addFile("/music/a.mp3", LengthA);
+    rig.prompts.answerOpen({"/music/a.mp3"});
+    rig.media.clearCommands();
+    rig.window.cutPanel().Play->click();
+
+    QCOMPARE(rig.media.commands(), QStringList{"Close All"});
+    QCOMPARE(rig.prompts.openRequests().size(), 1);
+    QCOMPARE(rig.window.cutPanel().lstPlayList->count(), 1);
+    QCOMPARE(rig.window.cutPanel().Pos->Length(), 0.0f);
+    QVERIFY(!rig.window.Timer1()->isActive());
+    QCOMPARE(rig.media.state(), State::Closed);
+}
+
+QTEST_MAIN(TestPlayer)
+#include "test_player.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ScriptedPrompts.h"
+#include "SimulatedMediaService.h"
+#include "window/frmMain.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <functional>
+
+// The settings store of a test: the user's real one is never touched, and every rig starts
+// from an empty store, or from what the test stores in it first.
+struct TestSettings
+{
+    using Preset = std::function<void(QSettings&)>;
+
+    explicit TestSettings(const Preset& preset = {})
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings settings = store();
+        settings.clear();
+        if (preset)
+            preset(settings);
+        settings.sync();
+    }
+
+    static QSettings store()
+    {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, "Varnosk", "Varnosk");
+    }
+};
+
+// A main window on a simulated media service and scripted prompts.
+struct WindowRig
+{
+    explicit WindowRig(const TestSettings::Preset& preset = {}) : settings(preset) {}
+
+    TestSettings settings;
+    ScriptedPrompts prompts;
+    SimulatedMediaService media;
+    frmMain window{prompts, media};
+};
