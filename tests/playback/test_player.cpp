@@ -29,6 +29,7 @@ class TestPlayer : public QObject
             media.addFile("/music/b.mp3", LengthB);
             prompts.answerOpen({"/music/a.mp3", "/music/b.mp3"});
             cut().OpenFiles->click();
+            window.show(); // a double click needs the entries laid out
         }
         const CutPanel& cut() const { return window.cutPanel(); }
         QListWidget* list() const { return cut().lstPlayList; }
@@ -185,8 +186,9 @@ void TestPlayer::transitions()
     case Event::Forward: rig.cut().Forward->click(); break;
     case Event::DoubleClick: {
         QWidget* viewport = rig.list()->viewport();
-        QTest::mouseDClick(viewport, Qt::LeftButton, {},
-                           rig.list()->visualItemRect(rig.list()->item(1)).center());
+        const QPoint entry = rig.list()->visualItemRect(rig.list()->item(1)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, entry);
         break;
     }
     case Event::SeekRelease: emit rig.cut().Pos->Scroll(); break;
