@@ -1,0 +1,260 @@
+#include "WindowRig.h"
+#include "controls/CustomControl.h"
+#include "controls/MorphButton.h"
+#include "controls/ProgressBar.h"
+#include "controls/SeekLine.h"
+#include "playback/TimeDisplay.h"
+#include "window/frmMenu.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+// The main window as a whole: what it shows when it opens, the settings it reads and writes,
+// the panel switch and the shut-down.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    static QString storedText(const QString& key)
+    {
+        return TestSettings::store().value("Setting/" + key).toString();
+    }
+
+private slots:
+    void frame()
+    {
+        WindowRig rig;
+        frmMain& window = rig.window;
+        QCOMPARE(window.windowTitle(), QString("Quillmere Varnosk"));
+        QCOMPARE(window.centralWidget()->size(), QSize(292, 482));
+        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.centralWidget()->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(!window.windowIcon().isNull());
+
+        QStringList menuTexts;
+        for (QAction* action : window.menuBar()->actions())
+            menuTexts << action->text();
+        QCOMPARE(menuTexts, (QStringList{"&Download Program Source Code", "&About"}));
+        QVERIFY(!window.Timer1()->isActive());
+        QCOMPARE(window.Timer1()->interval(), 1000);
+        QVERIFY(window.lstPlayListPath()->isHidden());
+    }
+
+    void buttons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<quint32>("colour");
+        const quint32 face = 0x8000000F;
+        QTest::newRow("cmdCut") << "cmdCut" << "Cut Mp3 File" << 0xC0FFC0u;
+        QTest::newRow("cmdJoin") << "cmdJoin" << "Join Mp3 Files" << 0xC0FFC0u;
+        QTest::newRow("cmdDivide") << "cmdDivide" << "Divide Mp3 Files" << 0xC0FFC0u;
+        QTest::newRow("start") << "optClipMark(0)" << "Select Cut Start Point" << 0xFFFFFFu;
+        QTest::newRow("end") << "optClipMark(1)" << "Select Cut End Point" << 0xFFFFFFu;
+        QTest::newRow("OpenFiles") << "OpenFiles" << "Add Mp3 File For Cutting" << face;
+        QTest::newRow("fltCutAndSave") << "fltCutAndSave" << "&Cut and Save As" << 0x808080u;
+        QTest::newRow("Play") << "Play" << "Play Mp3" << face;
+        QTest::newRow("Pause") << "Pause" << "Pause Mp3" << face;
+        QTest::newRow("Stop") << "Stop" << "Stop Mp3" << face;
+        QTest::newRow("Forward") << "Forward" << "Forward" << face;
+        QTest::newRow("fltRemove") << "fltRemove" << "Remove MP3 files from the list " << face;
+        QTest::newRow("fltBrowse3") << "fltBrowse3" << "Select Mp3 File To Divide" << 0x00FF00u;
+        QTest::newRow("fltBrowse1") << "fltBrowse1"
+                                    << "Select The Directory To Save The Divided Files"
+                                    << 0x00FF00u;
+        QTest::newRow("fltDivide") << "fltDivide" << "Divide Mp3 File" << face;
+        QTest::newRow("fltBrowse(0)") << "fltBrowse(0)" << "Select Mp3 File 1" << 0x00FFFFu;
+        QTest::newRow("fltBrowse(1)") << "fltBrowse(1)" << "Select Mp3 File 2" << 0x00FFFFu;
+        QTest::newRow("fltMerge") << "fltMerge" << "Merge Mp3 File 1 and Mp3 File 2" << face;
+    }
+    void buttons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(quint32, colour);
+        WindowRig rig;
+        auto* button = rig.window.findChild<MorphButton*>(name);
+        QVERIFY(button);
+        QCOMPARE(button->Caption(), caption);
+        QCOMPARE(button->BackColor(), colour);
+        // A screen reader finds the button by its caption, without the mnemonic marker.
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                 QString(caption).remove('&'));
+    }
+
+    void fieldsAndOptions()
+    {
+        WindowRig rig;
+        const DividePanel& divide = rig.window.dividePanel();
+        const JoinPanel& join = rig.window.joinPanel();
+        QCOMPARE(divide.txtNumDivide->text(), QString("2"));
+        QVERIFY(divide.txtNumDivide->isEnabled());
+        for (QLineEdit* path : {divide.txtSourcediv, divide.txtDir, join.txtSource, join.txtDest}) {
+            QVERIFY(path->text().isEmpty());
+            QVERIFY(!path->isEnabled());
+        }
+        QCOMPARE(divide.Frame1->title(), QString("Divide Files Lenth"));
+        QCOMPARE(divide.txtTime[0]->text(), QString("00"));
+        QCOMPARE(divide.txtTime[1]->text(), QString("00"));
+        // No option has been clicked yet, so the time boxes are still enabled.
+        QVERIFY(divide.txtTime[0]->isEnabled());
+        QCOMPARE(divide.Label2[0]->text(), QString("Min"));
+        QVERIFY(divide.Label2[0]->isHidden());
+        QCOMPARE(join.optMerge[0]->text(), QString("Insert at start"));
+        QCOMPARE(join.optMerge[1]->text(), QString("Insert at end"));
+        QCOMPARE(join.optMerge[2]->text(), QString("Insert at middle"));
+        QVERIFY(join.optMerge[1]->isChecked());
+        QVERIFY(join.Label4->text().startsWith("NB: The Result after the merge operation"));
+        QVERIFY(join.Progress->isHidden());
+        QVERIFY(divide.ProgressBar1->isHidden());
+        QCOMPARE(join.Progress->Min(), 0.0f);
+        QCOMPARE(join.Progress->Max(), 100.0f);
+        QCOMPARE(join.Progress->Value(), 0.0f);
+        QCOMPARE(rig.window.cutPanel().chkMute->text(), QString("Mute"));
+        QVERIFY(!rig.window.cutPanel().chkMute->isChecked());
+        QCOMPARE(rig.window.cutPanel().lstPlayList->selectionMode(),
+                 QAbstractItemView::ExtendedSelection);
+        QCOMPARE(rig.window.cutPanel().Pos->PictureId(), 6);
+        QCOMPARE(rig.window.cutPanel().Volume->PictureId(), 22);
+        const auto nameOf = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        QCOMPARE(nameOf(rig.window.cutPanel().Pos), QString("Seek"));
+        QCOMPARE(nameOf(rig.window.cutPanel().Volume), QString("Volume"));
+        QCOMPARE(nameOf(rig.window.cutPanel().picClock), QString("Clock"));
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<QString>("volume");      // stored text, or empty for none
+        QTest::addColumn<QString>("timeElapsed"); // stored text, or empty for none
+        QTest::addColumn<float>("volumeShown");
+        QTest::addColumn<bool>("elapsed");
+        QTest::newRow("first run") << "" << "" << 500.0f << true;
+        QTest::newRow("remaining time") << "" << "False" << 500.0f << false;
+        QTest::newRow("digits followed by letters") << "750abc" << "True" << 750.0f << true;
+        QTest::newRow("no number at all") << "loud" << "" << 0.0f << true;
+        QTest::newRow("neither True nor False") << "" << "maybe" << 500.0f << true;
+    }
+    void startUp()
+    {
+        QFETCH(QString, volume);
+        QFETCH(QString, timeElapsed);
+        QFETCH(float, volumeShown);
+        QFETCH(bool, elapsed);
+
+        WindowRig rig([&](QSettings& settings) {
+            if (!volume.isEmpty())
+                settings.setValue("Setting/Volume", volume);
+            if (!timeElapsed.isEmpty())
+                settings.setValue("Setting/TimeElapsed", timeElapsed);
+        });
+        const CutPanel& cut = rig.window.cutPanel();
+        QVERIFY(!cut.PicCut->isHidden());
+        QVERIFY(rig.window.joinPanel().PicJoin->isHidden());
+        QVERIFY(rig.window.dividePanel().PicDivide->isHidden());
+        QCOMPARE(cut.Volume->Length(), 1000.0f);
+        QCOMPARE(cut.Volume->Value(), volumeShown);
+        QCOMPARE(rig.media.commands(),
+                 QStringList{"Setaudio CurrMp3 Volume to " + QString::number(int(volumeShown))});
+        QCOMPARE(rig.window.clock().ShowElapsed(), elapsed);
+        QCOMPARE(cut.Negative->isHidden(), elapsed);
+        QCOMPARE(rig.window.menus().mnuTimeElapsed()->isChecked(), elapsed);
+        QCOMPARE(rig.window.menus().mnuTimeRemaining()->isChecked(), !elapsed);
+    }
+
+    void shutDownSavesSettingsAndClosesChannel()
+    {
+        WindowRig rig([](QSettings& settings) { settings.setValue("Setting/Volume", "750abc"); });
+        rig.media.addFile("/music/a.mp3", 10'000);
+        rig.prompts.answerOpen({"/music/a.mp3"});
+        rig.window.cutPanel().OpenFiles->click();
+        rig.window.cutPanel().Play->click();
+        rig.window.clock().TimeSetting();
+
+        rig.window.show();
+        QVERIFY(rig.window.close());
+        QCOMPARE(storedText("Volume"), QString("750"));
+        QCOMPARE(storedText("TimeElapsed"), QString("False"));
+        QCOMPARE(rig.media.commands().last(), QString("Close All"));
+        QCOMPARE(rig.media.state(), SimulatedMediaService::State::Closed);
+    }
+
+    void volumeFractionDroppedOnSave()
+    {
+        WindowRig rig;
+        rig.window.cutPanel().Volume->SeekTo(333.9f);
+        rig.window.close();
+        QCOMPARE(storedText("Volume"), QString("333"));
+        QCOMPARE(storedText("TimeElapsed"), QString("True"));
+    }
+
+    void panelSwitchingLeavesEverythingElse()
+    {
+        WindowRig rig;
+        rig.media.addFile("/music/a.mp3", 10'000);
+        rig.prompts.answerOpen({"/music/a.mp3"});
+        const CutPanel& cut = rig.window.cutPanel();
+        cut.OpenFiles->click();
+        cut.Play->click();
+        cut.optClipMark[0]->click();
+        rig.window.joinPanel().txtSource->setText("/music/one.mp3");
+        const QStringList before = rig.media.commands();
+
+        const struct
+        {
+            const char* button;
+            QWidget* shown;
+        } steps[] = {{"cmdJoin", rig.window.joinPanel().PicJoin},
+                     {"cmdDivide", rig.window.dividePanel().PicDivide},
+                     {"cmdCut", cut.PicCut}};
+        for (const auto& step : steps) {
+            rig.window.findChild<MorphButton*>(step.button)->click();
+            for (QWidget* panel :
+                 {cut.PicCut, rig.window.joinPanel().PicJoin, rig.window.dividePanel().PicDivide})
+                QCOMPARE(panel->isHidden(), panel != step.shown);
+        }
+        QCOMPARE(rig.media.commands(), before);
+        QVERIFY(rig.window.Timer1()->isActive());
+        QCOMPARE(cut.lstPlayList->item(0)->text(), QString("1. a.mp3 - [00:10]"));
+        QVERIFY(cut.Pos->ClipMarkVisible());
+        QCOMPARE(rig.window.joinPanel().txtSource->text(), QString("/music/one.mp3"));
+    }
+
+    void removeButtonOpensMenuForAnyMouseButton_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void removeButtonOpensMenuForAnyMouseButton()
+    {
+        QFETCH(Qt::MouseButton, button);
+        WindowRig rig;
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QMenu* menu = rig.window.menus().mnuRPL();
+        QTest::mousePress(rig.window.cutPanel().fltRemove, button);
+        QTRY_VERIFY(menu->isVisible());
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts, (QStringList{"Selected", "All but selected", "All"}));
+        menu->hide();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
