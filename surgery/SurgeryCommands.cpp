@@ -92,8 +92,7 @@ void SurgeryCommands::runCopy(ProgressBar& bar, const std::function<QString(Prog
     QString finished;
     QString failure;
     try {
-        CopyGuard guard;
-        ProgressBarSink sink(bar);
+        ProgressBarSink sink(bar); // the engine itself holds the guard while it copies
         finished = copy(sink);
     } catch (const SurgeryError& error) {
         failure = describe(error);

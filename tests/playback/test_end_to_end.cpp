@@ -1,0 +1,111 @@
+#include "ScriptedPrompts.h"
+#include "WindowRig.h"
+#include "controls/CustomControl.h"
+#include "controls/MorphButton.h"
+#include "controls/SeekLine.h"
+#include "playback/cMCI.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+// The whole road of a cut on the real media service (SDL's silent dummy output): add a file,
+// play it, mark a range while it plays, save the range.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    static QByteArray fixture(const QString& name)
+    {
+        QFile file(QString(VARNOSK_FIXTURES) + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+
+    struct RealRig
+    {
+        TestSettings settings;
+        ScriptedPrompts prompts;
+        frmMain window{prompts, processMediaService()};
+        ~RealRig() { cMCI().CloseMCI(); }
+    };
+
+private slots:
+    void cutWhatWasMarkedWhilePlaying()
+    {
+        QTemporaryDir dir;
+        // Two copies of a 2.5 s stream back to back: about five seconds of sound.
+        const QByteArray frames = fixture("tone440-cbr128-frames-only.mp3");
+        QVERIFY(!frames.isEmpty());
+        const QByteArray source = frames + frames;
+        const QString path = write(dir, "song with blanks.mp3", source);
+        const QString target = dir.filePath("cut.mp3");
+
+        RealRig rig;
+        const CutPanel& cut = rig.window.cutPanel();
+        rig.prompts.answerOpen({path});
+        cut.OpenFiles->click();
+        cut.Play->click();
+        const float playSeconds = cut.Pos->Length();
+        QCOMPARE(playSeconds, 5.0f);
+
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1, 4000);
+        cut.optClipMark[0]->click();
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 3, 4000);
+        cut.optClipMark[1]->click();
+
+        const float left = cut.Pos->ClipMarkLeft();
+        const float width = cut.Pos->ClipMarkWidth();
+        QCOMPARE(left, 1.0f);
+        QCOMPARE(width, 2.0f);
+        rig.prompts.answerSave(target);
+        cut.fltCutAndSave->click();
+
+        QCOMPARE(rig.prompts.messages().size(), 1);
+        QCOMPARE(rig.prompts.messages()[0].text, QString("Part of music has been saved successfully"));
+        QCOMPARE(rig.prompts.messages()[0].title, QString("Finish"));
+        const qint64 length = source.size();
+        const qint64 start = std::max<qint64>(1, qint64(std::floor(left)) * length / 5);
+        const qint64 end = qint64(std::floor(left + width)) * length / 5;
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), source.mid(start - 1, end - start));
+    }
+
+    void trackPlaysToItsEndAndRestsStoppedAtZero()
+    {
+        QTemporaryDir dir;
+        const QString path = write(dir, "tone.mp3", fixture("tone440-cbr128-stereo.mp3"));
+
+        RealRig rig;
+        const CutPanel& cut = rig.window.cutPanel();
+        rig.prompts.answerOpen({path});
+        cut.OpenFiles->click();
+        cut.Play->click();
+        QVERIFY(rig.window.Timer1()->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1, 3000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window.Timer1()->isActive(), 6000);
+        QCOMPARE(cut.Pos->Value(), 0.0f);
+        QString digits;
+        for (CustomControl* cell : cut.MusicTime)
+            digits += QString::number(cell->PictureId() - 11);
+        QCOMPARE(digits, QString("0000"));
+        QVERIFY(cMCI().Mode().startsWith("stopped"));
+        QCOMPARE(cut.lstPlayList->item(0)->text(), QString("1. tone.mp3 - [00:02]"));
+    }
+};
+
+QTEST_MAIN(TestEndToEnd)
+#include "test_end_to_end.moc"
