@@ -2,6 +2,7 @@
 
 #include "controls/ControlAccessibility.h"
 #include "controls/MouseArguments.h"
+#include "controls/PointerTakeover.h"
 #include "controls/PropertyBag.h"
 #include "resources/Skin.h"
 #include "resources/SkinCatalog.h"
@@ -140,8 +141,21 @@ void CustomControl::mousePressEvent(QMouseEvent* event)
     showPressedLook();
     m_clickArmed = event->button() == Qt::LeftButton;
     const QPointF at = event->position();
-    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()),
-                   float(at.y()));
+    QPointer<CustomControl> alive(this);
+    const bool pointerTaken = handlerTookThePointer([&] {
+        emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()),
+                       float(at.y()));
+    });
+    if (alive && pointerTaken)
+        endTakenPress();
+}
+
+void CustomControl::endTakenPress()
+{
+    // The owner opened a menu or a dialog: its release will not come here.
+    ShowLook(m_pictureId, LookOver);
+    m_pressed = false;
+    m_clickArmed = false;
 }
 
 void CustomControl::mouseDoubleClickEvent(QMouseEvent* event)

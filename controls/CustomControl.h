@@ -48,6 +48,7 @@ private:
     void CaptureHoverRect();
     void startHover();
     void showPressedLook();
+    void endTakenPress();
     void checkPointerStillOver();
     void fitToBitmap();
     void composeShownImage();

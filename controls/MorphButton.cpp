@@ -3,10 +3,11 @@
 #include "controls/ButtonFace.h"
 #include "controls/Colors.h"
 #include "controls/MouseArguments.h"
+#include "controls/PointerTakeover.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
+#include <QPointer>
 
 MorphButton::MorphButton(QWidget* parent) : MorphButton(QString(), parent) {}
 
@@ -37,8 +38,14 @@ void MorphButton::mousePressEvent(QMouseEvent* event)
     // Every button's press is reported, not only the left one's.
     event->accept();
     const QPointF at = event->position();
-    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()),
-                   float(at.y()));
+    QPointer<MorphButton> alive(this);
+    const bool pointerTaken = handlerTookThePointer([&] {
+        emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()),
+                       float(at.y()));
+    });
+    // A menu or dialog opened on the press gets its release; the button must not stay down.
+    if (alive && pointerTaken)
+        setDown(false);
 }
 
 void MorphButton::keyPressEvent(QKeyEvent* event)

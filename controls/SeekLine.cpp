@@ -182,7 +182,7 @@ void SeekLine::layOut()
 {
     m_thumbLeft = 0;
     const int thumbHeight = m_thumb->height();
-    // A half-pixel offset (the 11-pixel volume knob) rounds up towards the knob's middle.
+    // A top half a pixel down (the 11-pixel volume knob) is drawn on the pixel below.
     m_barTop = (std::abs(thumbHeight - BarHeight) + 1) / 2;
     setFixedHeight(thumbHeight);
     placeThumb();

@@ -1,5 +1,6 @@
 #include "resources/SkinCatalog.h"
 
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -33,19 +34,7 @@ constexpr SkinFamily Tab = {25, 1, "Tab", true, "TabMask", QSize()};
 
 const QStringList PalettedBitmaps = {"OPENDOWN", "TRACKPOSDOWN"};
 
-} // namespace
-
-const SkinFamily* skinFamily(int pictureId)
-{
-    if (pictureId == Tab.firstId)
-        return &Tab;
-    for (const SkinFamily& family : Families) {
-        if (pictureId >= family.firstId && pictureId < family.firstId + family.idCount)
-            return &family;
-    }
-    return nullptr;
-}
-
+// "Up", "Over", "Down", or empty for any other look number.
 QString skinLookName(int look)
 {
     switch (look) {
@@ -58,6 +47,19 @@ QString skinLookName(int look)
     default:
         return {};
     }
+}
+
+} // namespace
+
+const SkinFamily* skinFamily(int pictureId)
+{
+    if (pictureId == Tab.firstId)
+        return &Tab;
+    for (const SkinFamily& family : Families) {
+        if (pictureId >= family.firstId && pictureId < family.firstId + family.idCount)
+            return &family;
+    }
+    return nullptr;
 }
 
 QString skinBitmapName(int pictureId, int look)
@@ -77,22 +79,6 @@ QString skinMaskName(int pictureId)
 {
     const SkinFamily* family = skinFamily(pictureId);
     return family ? QString::fromLatin1(family->mask) : QString();
-}
-
-QStringList storedSkinNames()
-{
-    QStringList names;
-    for (const SkinFamily& family : Families) {
-        for (int id = family.firstId; id < family.firstId + family.idCount; ++id) {
-            const int looks = family.threeLooks ? 3 : 1;
-            for (int look = LookUp; look < looks; ++look)
-                names << skinBitmapName(id, look).toUpper();
-        }
-        const QString mask = QString::fromLatin1(family.mask).toUpper();
-        if (!mask.isEmpty() && !names.contains(mask))
-            names << mask;
-    }
-    return names;
 }
 
 int storedBitsPerPixel(const QString& name)

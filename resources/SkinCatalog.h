@@ -2,7 +2,6 @@
 
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
 // The skin's families of bitmaps, selected by a picture number. A family has either three
 // looks (normal, hover, pressed) or a single one, and may share a mask that makes parts of
@@ -24,14 +23,8 @@ enum SkinLook
     LookDown = 2, // pressed
 };
 
-inline constexpr int FirstPictureId = 0;
-inline constexpr int LastPictureId = 25;
-
 // The family of a picture number, or nullptr outside 0 to 25.
 const SkinFamily* skinFamily(int pictureId);
-
-// "Up", "Over", "Down", or empty for any other look number.
-QString skinLookName(int look);
 
 // The bitmap shown for a picture number in a look ("ForwardOver", "Num7", "Colon"); empty
 // outside 0 to 25. Single-look families ignore the look.
@@ -39,9 +32,6 @@ QString skinBitmapName(int pictureId, int look);
 
 // The mask of a picture number's family; empty for families without one.
 QString skinMaskName(int pictureId);
-
-// Every name the skin stores, upper case: the looks of ids 0 to 24 and their masks.
-QStringList storedSkinNames();
 
 // How many bits per pixel a stored bitmap has: 8 (with a palette) or 24.
 int storedBitsPerPixel(const QString& name);

@@ -43,31 +43,31 @@ QImage seekLine(const std::function<void(SeekLine&)>& prepare,
     return picture<SeekLine>(background, QSize(233, 20), prepare);
 }
 
+// Sets the line up as the window's seek bar for a file of 180 seconds, the thumb at a second.
+std::function<void(SeekLine&)> with180(float thumbAt)
+{
+    return [thumbAt](SeekLine& line) {
+        line.setLength(180);
+        line.SeekTo(thumbAt);
+    };
+}
+
 QImage seekLinePage()
 {
     GallerySheet sheet("Seek line (233 pixels, Length 180 unless said)", 3);
-    auto with180 = [](float thumbAt) {
-        return [thumbAt](SeekLine& line) {
-            line.setLength(180);
-            line.SeekTo(thumbAt);
-        };
-    };
     sheet.addRow("new control, Length 0", {picture<SeekLine>(PanelWhite, QSize(320, 22))});
-    sheet.addRow("thumb at 0, 90 and 180",
-                 {seekLine(with180(0)), seekLine(with180(90)), seekLine(with180(180))});
-    sheet.addRow("thumb hovered, pressed",
-                 {seekLine([](SeekLine& line) {
-                      line.setLength(180);
-                      line.SeekTo(60);
-                      pointAt(*line.findChild<CustomControl*>(), QEvent::MouseMove);
-                  }),
-                  seekLine([](SeekLine& line) {
-                      line.setLength(180);
-                      line.SeekTo(60);
-                      auto& thumb = *line.findChild<CustomControl*>();
-                      pointAt(thumb, QEvent::MouseMove);
-                      pointAt(thumb, QEvent::MouseButtonPress, Qt::LeftButton);
-                  })});
+    for (float at : {0.0f, 90.0f, 180.0f})
+        sheet.addRow(QString("thumb at %1").arg(at), {seekLine(with180(at))});
+    sheet.addRow("thumb hovered", {seekLine([](SeekLine& line) {
+                     with180(60)(line);
+                     pointAt(*line.findChild<CustomControl*>(), QEvent::MouseMove);
+                 })});
+    sheet.addRow("thumb pressed", {seekLine([](SeekLine& line) {
+                     with180(60)(line);
+                     auto& thumb = *line.findChild<CustomControl*>();
+                     pointAt(thumb, QEvent::MouseMove);
+                     pointAt(thumb, QEvent::MouseButtonPress, Qt::LeftButton);
+                 })});
     sheet.addRow("mark following from 30 to 75", {seekLine([](SeekLine& line) {
                      line.setLength(180);
                      line.SeekTo(30);

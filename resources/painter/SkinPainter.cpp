@@ -79,10 +79,11 @@ void add(QList<SkinFile>& files, const QString& name, const QImage& image)
 
 QList<SkinFile> paintSkin()
 {
+    // Every family but the last, the tab, which the skin does not carry.
     constexpr int LastCarriedId = 24;
     QList<SkinFile> files;
     QStringList masksDone;
-    for (int id = FirstPictureId; id <= LastCarriedId; ++id) {
+    for (int id = 0; id <= LastCarriedId; ++id) {
         const int looks = skinFamily(id)->threeLooks ? 3 : 1;
         for (int look = LookUp; look < looks; ++look)
             add(files, skinBitmapName(id, look), paintLook(id, look));

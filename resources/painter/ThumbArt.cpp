@@ -45,11 +45,12 @@ QImage paintSeekThumb(int look)
     body.setColorAt(0, colours.top);
     body.setColorAt(0.5, colours.middle);
     body.setColorAt(1, colours.bottom);
-    fillWithEdge(painter, seekThumbShape(), body, colours.edge, 1.6);
+    // A wide edge, so that the mask's stepped outline is all edge colour.
+    fillWithEdge(painter, seekThumbShape(), body, colours.edge, 2.6);
 
-    // A thin light line along the upper slope catches the light.
-    painter.setPen(QPen(QColor(255, 255, 255, 150), 1));
-    painter.drawLine(QPointF(1.6, 2.2), QPointF(14.5, 9.0));
+    // A light line just inside the upper slope catches the light.
+    painter.setPen(QPen(QColor(255, 255, 255, 140), 1));
+    painter.drawLine(QPointF(2.6, 3.6), QPointF(12.5, 8.8));
     return canvas;
 }
 

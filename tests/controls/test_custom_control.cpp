@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -255,6 +256,39 @@ private slots:
         QSignalSpy ticks(hoverTimer(), &QTimer::timeout);
         QVERIFY(ticks.wait(1000));
         QCOMPARE(shown(*control), expectedLook("FORWARDUP", "CIRCLEMASK"));
+    }
+
+    void menuOpenedOnAPressEndsThePress_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("pop-up left open") << false;
+        QTest::newRow("modal menu, closed after a while") << true;
+    }
+
+    void menuOpenedOnAPressEndsThePress()
+    {
+        QFETCH(bool, modal);
+        showOnScreen();
+        QMenu menu;
+        menu.addAction("Time remaining");
+        connect(control, &CustomControl::MouseDown, &menu, [&] {
+            if (modal) {
+                QTimer::singleShot(30, &menu, &QMenu::close);
+                menu.exec(QCursor::pos());
+            } else {
+                menu.popup(QCursor::pos());
+            }
+        });
+        QTest::mouseMove(control, QPoint(18, 19));
+        QTest::mousePress(control, Qt::RightButton, {}, QPoint(18, 19));
+        // The release goes to the menu, so the control is no longer pressed.
+        QCOMPARE(shown(*control), expectedLook("FORWARDOVER", "CIRCLEMASK"));
+        menu.close();
+        QCursor::setPos(outside());
+        QSignalSpy ticks(hoverTimer(), &QTimer::timeout);
+        QVERIFY(ticks.wait(1000));
+        QCOMPARE(shown(*control), expectedLook("FORWARDUP", "CIRCLEMASK"));
+        QVERIFY(!hoverTimer()->isActive());
     }
 
     void mouseDownIsRaisedAfterThePressedLookIsShown()

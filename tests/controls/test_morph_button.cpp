@@ -3,8 +3,10 @@
 #include "controls/MorphButton.h"
 
 #include <QAccessible>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -177,6 +179,36 @@ private slots:
         button->setValue(false);
         QVERIFY(!button->value());
         QCOMPARE(face(*button), normal);
+    }
+
+    void menuOpenedOnAPressReleasesTheButton_data()
+    {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("pop-up left open") << false;
+        QTest::newRow("modal menu, closed after a while") << true;
+    }
+
+    void menuOpenedOnAPressReleasesTheButton()
+    {
+        QFETCH(bool, modal);
+        QMenu menu;
+        menu.addAction("Remove all");
+        connect(button.get(), &MorphButton::MouseDown, &menu, [&] {
+            if (modal) {
+                QTimer::singleShot(30, &menu, &QMenu::close);
+                menu.exec(QCursor::pos());
+            } else {
+                menu.popup(QCursor::pos());
+            }
+        });
+        const QImage normal = face(*button);
+        QSignalSpy clicks(button.get(), &MorphButton::Click);
+        QTest::mousePress(button.get(), Qt::LeftButton);
+        QVERIFY(!button->value());
+        QCOMPARE(face(*button), normal);
+        menu.close();
+        QTest::mouseRelease(button.get(), Qt::LeftButton);
+        QCOMPARE(clicks.count(), 0);
     }
 
     void keyboardActivates_data()

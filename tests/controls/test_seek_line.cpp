@@ -190,6 +190,7 @@ private slots:
         QTest::addColumn<float>("width");
         QTest::newRow("30 to 75") << 30.0f << QList<float>{75} << 30.0f << 45.0f;
         QTest::newRow("back to 20 restarts") << 30.0f << QList<float>{75, 20} << 20.0f << 0.0f;
+        QTest::newRow("half a unit back restarts") << 30.0f << QList<float>{29.5f} << 29.5f << 0.0f;
         QTest::newRow("restarted, then on to 50")
             << 30.0f << QList<float>{75, 20, 50} << 20.0f << 30.0f;
         QTest::newRow("100 to 170, under the thumb")
@@ -282,6 +283,15 @@ private slots:
         line->setGeometry(0, 0, Width, 20);
         line->setLength(180);
         QCOMPARE(blueRun(barAndMark(*line)), std::make_pair(57, 57 + 97));
+    }
+
+    void newLengthKeepsTheThumbInPlaceOnScreen()
+    {
+        line->SeekTo(1500); // twips: 100 pixels in
+        line->setLength(180);
+        // 180 + floor(19 * 180 / 320) = 190 units across 320 pixels.
+        QCOMPARE(thumb()->x(), 100);
+        QCOMPARE(line->Value(), 1500.0f * 190 / 4800);
     }
 
     void lengthZeroKeepsTheScale()

@@ -291,7 +291,6 @@ private slots:
         expected.sort();
         paintedNames.sort();
         QCOMPARE(paintedNames, expected);
-        QCOMPARE(storedSkinNames().size(), expected.size());
     }
 };
 
