@@ -37,9 +37,10 @@ public:
         if (existing == ExistingBytes::Drop && sameFile(m_source, output))
             m_replacements.try_emplace(output, std::make_unique<ReplacementFile>(output, m_files));
         const auto replacement = m_replacements.find(output);
-        const QString& path =
-            replacement == m_replacements.end() ? output : replacement->second->path();
-        m_files.WriteChunk(path, position, chunk, existing);
+        if (replacement == m_replacements.end())
+            m_files.WriteChunk(output, position, chunk, existing);
+        else
+            replacement->second->write(position, chunk);
     }
 
     void commit()

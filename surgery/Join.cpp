@@ -103,7 +103,7 @@ void Join(const QString& file1, const QString& file2, const InsertAt& at, Progre
             for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
                 const qint64 size = std::min(ChunkSize, piece.size - k * ChunkSize);
                 const Chunk chunk = files.ReadChunk(piece.path, piece.start + k * ChunkSize, size);
-                files.WriteChunk(result.path(), written + 1, chunk);
+                result.write(written + 1, chunk);
                 written += size;
                 if (piece.stepped)
                     bar.advance(step);
