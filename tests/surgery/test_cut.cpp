@@ -130,6 +130,20 @@ private slots:
         QCOMPARE(entries(path("self")), QStringList{"self.mp3"});
     }
 
+    void aFailingCutOntoItsOwnSourceLeavesItAsItWas()
+    {
+        QVERIFY(QDir().mkdir(path("selffail")));
+        const QString source = path("selffail/self.mp3");
+        writeFile(source, patternBytes(20000000));
+        m_faults.failAt(FileAction::Write, 3, ENOSPC);
+        const SurgeryError error = errorOf([&] {
+            Cut(source, source, {10, 35, "200000"}, m_bar, m_files);
+        });
+        QCOMPARE(error.number(), 61);
+        QCOMPARE(readFile(source), patternBytes(20000000));
+        QCOMPARE(entries(path("selffail")), QStringList{"self.mp3"});
+    }
+
     void aCutOntoALinkToItsSourceReplacesTheSourceAndKeepsTheLink()
     {
         const QString source = path("linked.mp3");
