@@ -64,13 +64,7 @@ bool insertTimeAccepted(double minutes, double seconds, qint64 playSeconds)
 
 qint64 insertByte(float seconds, qint64 fileLength, qint64 playSeconds, const QString& file)
 {
-    const qint64 product = scaledLength(seconds, fileLength, file);
-    if (playSeconds == 0)
-        throw SurgeryError(SurgeryError::DivisionByZero,
-                           QStringLiteral("\"%1\" plays for less than one second, so no time in it "
-                                          "can be turned into a byte position.")
-                               .arg(file));
-    const qint64 position = product / playSeconds;
+    const qint64 position = bytesBefore(seconds, fileLength, playSeconds, file);
     if (position < 0 || position > fileLength)
         throw SurgeryError(
             SurgeryError::InvalidArgument,
