@@ -6,6 +6,7 @@
 #include "surgery/TimeToBytes.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>

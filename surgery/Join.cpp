@@ -5,6 +5,7 @@
 #include "surgery/ReplacementFile.h"
 #include "surgery/TimeToBytes.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
