@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -134,7 +133,7 @@ Chunk ChunkFiles::ReadChunk(const QString& path, qint64 start, qint64 size) cons
 }
 
 void ChunkFiles::WriteChunk(const QString& path, qint64 position, const Chunk& buffer,
-                            ExistingBytes existing) const
+                            ExistingBytes existing, WriteBack writeBack) const
 {
     requirePosition(position, path, FileAction::Write);
     askFaultSeam(FileAction::Write, path);
@@ -158,6 +157,13 @@ void ChunkFiles::WriteChunk(const QString& path, qint64 position, const Chunk& b
                 throw fileError(errno, path, FileAction::Write);
             done += n;
         }
+    }
+    if (writeBack == WriteBack::Streamed && !buffer.isEmpty()) {
+        constexpr unsigned awaitAll =
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        if (::sync_file_range(file.fd(), offset, buffer.size(), SYNC_FILE_RANGE_WRITE) != 0 ||
+            (offset > 0 && ::sync_file_range(file.fd(), 0, offset, awaitAll) != 0))
+            throw fileError(errno, path, FileAction::Write);
     }
     file.close();
 }

@@ -36,6 +36,16 @@ enum class ExistingBytes
     Drop, // the file is emptied first, so it ends exactly where the new bytes end
 };
 
+// When written bytes go to the disk.
+enum class WriteBack
+{
+    Deferred, // whenever the system chooses
+    // At once, and the bytes written before them are awaited: a file that is synced to the disk
+    // when complete then needs only a short final wait, and the window never waits for more than
+    // about one chunk to reach the disk.
+    Streamed,
+};
+
 class ChunkFiles
 {
 public:
@@ -50,7 +60,8 @@ public:
 
     // Writes buffer at position; a missing file is created, writing past the end lengthens it.
     void WriteChunk(const QString& path, qint64 position, const Chunk& buffer,
-                    ExistingBytes existing = ExistingBytes::Keep) const;
+                    ExistingBytes existing = ExistingBytes::Keep,
+                    WriteBack writeBack = WriteBack::Deferred) const;
 
     // The range as chunks of ChunkSize bytes (the last may be shorter, a range of 0 or less than
     // one chunk gives one element), with a turn after each full chunk of a range of a chunk or

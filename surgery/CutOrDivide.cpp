@@ -6,6 +6,7 @@
 #include "surgery/TimeToBytes.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -37,9 +38,10 @@ public:
         if (existing == ExistingBytes::Drop && sameFile(m_source, output))
             m_replacements.try_emplace(output, std::make_unique<ReplacementFile>(output, m_files));
         const auto replacement = m_replacements.find(output);
-        const QString& path =
-            replacement == m_replacements.end() ? output : replacement->second->path();
-        m_files.WriteChunk(path, position, chunk, existing);
+        if (replacement == m_replacements.end())
+            m_files.WriteChunk(output, position, chunk, existing);
+        else
+            replacement->second->write(position, chunk);
     }
 
     void commit()
@@ -59,17 +61,12 @@ private:
 CutRange cutRange(float clipMarkLeft, float clipMarkWidth, qint64 fileLength, qint64 playSeconds,
                   const QString& file)
 {
-    const qint64 startProduct = scaledLength(std::floor(clipMarkLeft), fileLength, file);
-    if (playSeconds == 0)
-        throw SurgeryError(SurgeryError::DivisionByZero,
-                           QStringLiteral("\"%1\" plays for less than one second, so no time in it "
-                                          "can be turned into a byte position.")
-                               .arg(file));
     CutRange range;
-    range.startByte = std::max<qint64>(1, startProduct / playSeconds);
+    range.startByte =
+        std::max<qint64>(1, bytesBefore(std::floor(clipMarkLeft), fileLength, playSeconds, file));
     // The floor of the sum, in single precision like the mark itself, not the sum of two floors.
     const float end = std::floor(clipMarkLeft + clipMarkWidth);
-    range.endByte = scaledLength(end, fileLength, file) / playSeconds;
+    range.endByte = bytesBefore(end, fileLength, playSeconds, file);
     return range;
 }
 

@@ -5,6 +5,7 @@
 #include "surgery/ReplacementFile.h"
 #include "surgery/TimeToBytes.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,13 +65,7 @@ bool insertTimeAccepted(double minutes, double seconds, qint64 playSeconds)
 
 qint64 insertByte(float seconds, qint64 fileLength, qint64 playSeconds, const QString& file)
 {
-    const qint64 product = scaledLength(seconds, fileLength, file);
-    if (playSeconds == 0)
-        throw SurgeryError(SurgeryError::DivisionByZero,
-                           QStringLiteral("\"%1\" plays for less than one second, so no time in it "
-                                          "can be turned into a byte position.")
-                               .arg(file));
-    const qint64 position = product / playSeconds;
+    const qint64 position = bytesBefore(seconds, fileLength, playSeconds, file);
     if (position < 0 || position > fileLength)
         throw SurgeryError(
             SurgeryError::InvalidArgument,
@@ -103,7 +98,7 @@ void Join(const QString& file1, const QString& file2, const InsertAt& at, Progre
             for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
                 const qint64 size = std::min(ChunkSize, piece.size - k * ChunkSize);
                 const Chunk chunk = files.ReadChunk(piece.path, piece.start + k * ChunkSize, size);
-                files.WriteChunk(result.path(), written + 1, chunk);
+                result.write(written + 1, chunk);
                 written += size;
                 if (piece.stepped)
                     bar.advance(step);

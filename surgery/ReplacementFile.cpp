@@ -74,6 +74,11 @@ ReplacementFile::~ReplacementFile()
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
+void ReplacementFile::write(qint64 position, const Chunk& chunk) const
+{
+    m_files.WriteChunk(m_path, position, chunk, ExistingBytes::Keep, WriteBack::Streamed);
+}
+
 void ReplacementFile::commit()
 {
     if (::chmod(QFile::encodeName(m_path).constData(), m_mode) != 0)

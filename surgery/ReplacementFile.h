@@ -21,10 +21,8 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Where the new content is written.
-    const QString& path() const { return m_path; }
-    // The file that commit() replaces, links resolved.
-    const QString& target() const { return m_target; }
+    // Writes into the new file; the bytes head for the disk at once, so commit() is quick.
+    void write(qint64 position, const Chunk& chunk) const;
 
     // Gives the new file the target's permissions, flushes it to the disk and renames it over
     // the target.

@@ -65,6 +65,17 @@ qint64 scaledLength(float seconds, qint64 length, const QString& file)
     return qint64(product);
 }
 
+qint64 bytesBefore(float seconds, qint64 length, qint64 playSeconds, const QString& file)
+{
+    const qint64 product = scaledLength(seconds, length, file);
+    if (playSeconds == 0)
+        throw SurgeryError(SurgeryError::DivisionByZero,
+                           QStringLiteral("\"%1\" plays for less than one second, so no time in it "
+                                          "can be turned into a byte position.")
+                               .arg(file));
+    return product / playSeconds;
+}
+
 qint64 playSecondsFromLength(const QString& lengthReply, const QString& file)
 {
     const QString text = lengthReply.trimmed();

@@ -1,5 +1,6 @@
 #include "GeneratedFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -57,6 +58,12 @@ QByteArray readFile(const QString& path)
 bool fileExists(const QString& path)
 {
     return QFileInfo::exists(path);
+}
+
+QString sparseFilesFolder()
+{
+    const QFileInfo shared("/dev/shm");
+    return shared.isDir() && shared.isWritable() ? shared.filePath() : QDir::tempPath();
 }
 
 void makeSparseFile(const QString& path, qint64 length)

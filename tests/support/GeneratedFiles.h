@@ -11,6 +11,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 bool fileExists(const QString& path);
 
+// A folder for huge sparse files: memory-backed where the system has one, because reading the
+// holes of a sparse file there costs no disk work and no page cache.
+QString sparseFilesFolder();
+
 // A file of length bytes that takes almost no disk space: zeros, except for the marks written
 // into it with writeAt.
 void makeSparseFile(const QString& path, qint64 length);

@@ -7,11 +7,6 @@ void ScriptedIoFaults::failAt(FileAction action, int nth, int systemError)
     m_failingError = systemError;
 }
 
-void ScriptedIoFaults::failAlways(FileAction action, const QString& path, int systemError)
-{
-    m_alwaysFailing[action] = {path, systemError};
-}
-
 int ScriptedIoFaults::count(FileAction action) const
 {
     return int(paths(action).size());
@@ -28,10 +23,5 @@ int ScriptedIoFaults::failure(FileAction action, const QString& path)
     QStringList& seen = m_paths[action];
     seen.append(path);
     const int nth = int(seen.size());
-    if (action == m_failingAction && nth == m_failingIndex)
-        return m_failingError;
-    const auto always = m_alwaysFailing.find(action);
-    if (always != m_alwaysFailing.end() && always->second.first == path)
-        return always->second.second;
-    return 0;
+    return action == m_failingAction && nth == m_failingIndex ? m_failingError : 0;
 }

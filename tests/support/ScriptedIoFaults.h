@@ -4,7 +4,6 @@
 
 #include <QStringList>
 #include <map>
-#include <utility>
 
 // Counts the file surgery's transfers by kind and makes a chosen one fail with a chosen errno.
 class ScriptedIoFaults : public IoFaults
@@ -12,8 +11,6 @@ class ScriptedIoFaults : public IoFaults
 public:
     // The nth (from 1) transfer of this kind fails with systemError.
     void failAt(FileAction action, int nth, int systemError);
-    // Every transfer of this kind on path fails with systemError.
-    void failAlways(FileAction action, const QString& path, int systemError);
 
     int count(FileAction action) const;
     // The paths of the transfers of this kind, in order.
@@ -26,5 +23,4 @@ private:
     FileAction m_failingAction = FileAction::Read;
     int m_failingIndex = 0;
     int m_failingError = 0;
-    std::map<FileAction, std::pair<QString, int>> m_alwaysFailing;
 };

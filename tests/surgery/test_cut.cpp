@@ -130,6 +130,20 @@ private slots:
         QCOMPARE(entries(path("self")), QStringList{"self.mp3"});
     }
 
+    void aFailingCutOntoItsOwnSourceLeavesItAsItWas()
+    {
+        QVERIFY(QDir().mkdir(path("selffail")));
+        const QString source = path("selffail/self.mp3");
+        writeFile(source, patternBytes(20000000));
+        m_faults.failAt(FileAction::Write, 3, ENOSPC);
+        const SurgeryError error = errorOf([&] {
+            Cut(source, source, {10, 35, "200000"}, m_bar, m_files);
+        });
+        QCOMPARE(error.number(), 61);
+        QCOMPARE(readFile(source), patternBytes(20000000));
+        QCOMPARE(entries(path("selffail")), QStringList{"self.mp3"});
+    }
+
     void aCutOntoALinkToItsSourceReplacesTheSourceAndKeepsTheLink()
     {
         const QString source = path("linked.mp3");
@@ -261,7 +275,8 @@ private slots:
     void aSparseSourceOverFourGiBCutsAtTheRightOffsets()
     {
         const qint64 length = 5000000123LL;
-        const QString source = path("huge.mp3");
+        const QTemporaryDir sparse(sparseFilesFolder() + "/test_cut-XXXXXX");
+        const QString source = sparse.filePath("huge.mp3");
         makeSparseFile(source, length);
         // The mark 4500 s to 4502 s of 5000 s covers bytes 4,500,000,110 to 4,502,000,109.
         const qint64 start = 4500000110LL;
@@ -279,8 +294,6 @@ private slots:
             if (position >= start && position < end)
                 QCOMPARE(readAt(target, position - start + 1, 1), readAt(source, position, 1));
         }
-        QCOMPARE(readAt(target, 1, 1), readAt(source, start, 1));
-        QCOMPARE(readAt(target, end - start, 1), readAt(source, end - 1, 1));
         QCOMPARE(readAt(target, 2, ChunkSize - 2), QByteArray(ChunkSize - 2, '\0'));
     }
 

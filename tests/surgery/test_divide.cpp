@@ -237,8 +237,9 @@ private slots:
     {
         const qint64 length = 4297967419LL; // 4 GiB and 3,000,123 bytes
         const qint64 partChunks = 1024 * ChunkSize;
-        const QString folder = freshFolder();
-        const QString source = m_dir.filePath("huge.mp3");
+        const QTemporaryDir sparse(sparseFilesFolder() + "/test_divide-XXXXXX");
+        const QString folder = sparse.path();
+        const QString source = sparse.filePath("huge.mp3");
         makeSparseFile(source, length);
         const QList<qint64> marks{1,
                                   partChunks,

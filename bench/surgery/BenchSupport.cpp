@@ -1,0 +1,133 @@
+#include "BenchSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void stop(const QString& why)
+{
+    std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+void openOrStop(QFile& file, QIODevice::OpenMode mode)
+{
+    if (!file.open(mode))
+        stop("cannot open " + file.fileName());
+}
+
+void writeOrStop(QFile& file, const QByteArray& bytes)
+{
+    if (file.write(bytes) != bytes.size())
+        stop("cannot write " + file.fileName());
+}
+
+} // namespace
+
+void writeRandomFile(const QString& path, qint64 size, quint64 seed)
+{
+    QFile file(path);
+    openOrStop(file, QIODevice::WriteOnly | QIODevice::Truncate);
+    constexpr qint64 Block = 8 << 20;
+    QByteArray block(Block, Qt::Uninitialized);
+    quint64 state = seed * 0x9e3779b97f4a7c15ULL + 1;
+    for (qint64 written = 0; written < size; written += Block) {
+        auto* words = reinterpret_cast<quint64*>(block.data());
+        for (qint64 k = 0; k < Block / 8; ++k) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            words[k] = state | 0x0101010101010101ULL;
+        }
+        writeOrStop(file, block.left(std::min(Block, size - written)));
+    }
+}
+
+void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies)
+{
+    QFile file(path);
+    openOrStop(file, QIODevice::WriteOnly | QIODevice::Truncate);
+    const qint64 perBlock = std::max<qint64>(1, (8 << 20) / piece.size());
+    const QByteArray block = piece.repeated(perBlock);
+    qint64 left = copies;
+    for (; left >= perBlock; left -= perBlock)
+        writeOrStop(file, block);
+    writeOrStop(file, piece.repeated(left));
+}
+
+void warmCache(const QString& path)
+{
+    QFile file(path);
+    openOrStop(file, QIODevice::ReadOnly);
+    while (!file.read(8 << 20).isEmpty()) {
+    }
+}
+
+QString runTool(const QString& program, const QStringList& arguments, const QString& stdoutFile,
+                bool append)
+{
+    QProcess process;
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile, append ? QIODevice::Append : QIODevice::Truncate);
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        stop(program + " " + arguments.join(' ') + ": " + process.readAllStandardError());
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+double millisecondsOf(const std::function<void()>& action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+Timings bestOf(int runs, const Rival& ours, const Rival& peer)
+{
+    Timings best{1e300, 1e300};
+    for (int run = 0; run < runs; ++run) {
+        ours.prepare();
+        best.ours = std::min(best.ours, millisecondsOf(ours.work));
+        peer.prepare();
+        best.peer = std::min(best.peer, millisecondsOf(peer.work));
+    }
+    return best;
+}
+
+void settleDisk()
+{
+    ::sync();
+}
+
+void resetPeakMemory()
+{
+    // Writing 5 here resets the peak that VmHWM reports.
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakMemoryMiB()
+{
+    QFile status("/proc/self/status");
+    openOrStop(status, QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    stop("no VmHWM in /proc/self/status");
+}
+
+void printFigure(const char* name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Writes size bytes of fast pseudo-random data (no runs of zeros) to path, 8 MiB at a time.
+void writeRandomFile(const QString& path, qint64 size, quint64 seed);
+// Writes copies repetitions of the bytes of piece to path.
+void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies);
+// Reads the whole file once, so that every measurement starts from a warm page cache.
+void warmCache(const QString& path);
+
+// Runs a tool with its arguments (no shell); its standard output goes to stdoutFile when one is
+// given. Stops the benchmark when the tool fails. Returns what it printed otherwise.
+QString runTool(const QString& program, const QStringList& arguments,
+                const QString& stdoutFile = {}, bool append = false);
+
+// Milliseconds taken by action.
+double millisecondsOf(const std::function<void()>& action);
+
+// One side of a comparison: an untimed preparation (removing its former output, flushing the
+// disk), then the timed work.
+struct Rival
+{
+    std::function<void()> prepare;
+    std::function<void()> work;
+};
+
+// The best of runs timings of each rival, measured in turns so that both meet the same state of
+// the disk and the page cache.
+struct Timings
+{
+    double ours = 0;
+    double peer = 0;
+};
+Timings bestOf(int runs, const Rival& ours, const Rival& peer);
+
+// Flushes every dirty page, so that the write-back of one run does not slow down the next.
+void settleDisk();
+
+// The process's peak resident memory since the last resetPeakMemory(), in MiB.
+void resetPeakMemory();
+double peakMemoryMiB();
+
+void printFigure(const char* name, double value);

@@ -1,0 +1,273 @@
+// Measures the cut, the divide and the join against the standard tools doing the same byte work
+// on the same files, in the same run, from a warm page cache.
+#include "BenchSupport.h"
+#include "surgery/CutOrDivide.h"
+#include "surgery/Join.h"
+#include "surgery/ProgressSink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 MiB = 1 << 20;
+constexpr qint64 GiB = 1024 * MiB;
+constexpr int Runs = 7;
+
+class IgnoredProgress : public ProgressSink
+{
+public:
+    float value() const override { return m_value; }
+    void setValue(float value) override { m_value = value; }
+
+private:
+    float m_value = 0;
+};
+
+// Gives the event loop its turns and remembers the longest time between two of them, counting
+// from start() and up to stop().
+class StallMeter
+{
+public:
+    ChunkFiles::Turn turn()
+    {
+        return [this] {
+            QCoreApplication::processEvents();
+            lap();
+        };
+    }
+    void start() { m_sinceTurn.start(); }
+    void stop() { lap(); }
+    double longestMs() const { return m_longest; }
+
+private:
+    void lap()
+    {
+        m_longest = std::max(m_longest, m_sinceTurn.nsecsElapsed() / 1e6);
+        m_sinceTurn.restart();
+    }
+
+    QElapsedTimer m_sinceTurn;
+    double m_longest = 0;
+};
+
+void removeFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        QFile::remove(path);
+    settleDisk();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList paths;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        paths << folder + '/' + name;
+    return paths;
+}
+
+// The cut of a 1 GiB range out of a 1.25 GiB file against dd copying the same range, and the
+// longest time the window would go without an event-loop turn during that cut.
+void cutAgainstDd(const QDir& dir)
+{
+    const QString source = dir.filePath("cut-source.bin");
+    const QString ours = dir.filePath("cut-ours.bin");
+    const QString peer = dir.filePath("cut-dd.bin");
+    writeRandomFile(source, 1280 * MiB, 1);
+    warmCache(source);
+    // 1280 s over 1280 MiB: one MiB a second, so 100 s to 1124 s is bytes 100 MiB to 1124 MiB - 1.
+    const CutMark mark{100, 1024, "1280000"};
+    const qint64 firstByte = 100 * MiB;
+
+    StallMeter stalls;
+    const ChunkFiles files(stalls.turn());
+    IgnoredProgress bar;
+    const Timings times = bestOf(Runs,
+                                 {[&] { removeFiles({ours}); },
+                                  [&] {
+                                      stalls.start();
+                                      Cut(source, ours, mark, bar, files);
+                                      stalls.stop();
+                                  }},
+                                 {[&] { removeFiles({peer}); },
+                                  [&] {
+                                      runTool("dd", {"if=" + source, "of=" + peer, "bs=1M",
+                                                     "iflag=skip_bytes,count_bytes",
+                                                     QString("skip=%1").arg(firstByte - 1),
+                                                     QString("count=%1").arg(GiB), "status=none"});
+                                  }});
+    runTool("cmp", {ours, peer});
+    printFigure("cut_1GiB_ms", times.ours);
+    printFigure("dd_1GiB_ms", times.peer);
+    printFigure("cut_1GiB_vs_dd", times.ours / times.peer);
+    printFigure("max_ui_stall_ms", stalls.longestMs());
+    removeFiles({source, ours, peer});
+}
+
+// A 1 GiB file in 4 parts against split -n 4, which makes the same four 256 MiB files.
+void divideAgainstSplit(const QDir& dir, const QString& source)
+{
+    const QString oursFolder = dir.filePath("divide-ours");
+    const QString peerFolder = dir.filePath("divide-split");
+    dir.mkpath(oursFolder);
+    dir.mkpath(peerFolder);
+    IgnoredProgress bar;
+    const ChunkFiles files;
+    const Timings times = bestOf(Runs,
+                                 {[&] { removeFiles(filesIn(oursFolder)); },
+                                  [&] { Divide(source, oursFolder, 4, bar, files); }},
+                                 {[&] { removeFiles(filesIn(peerFolder)); },
+                                  [&] {
+                                      runTool("split", {"-n", "4", source, peerFolder + "/x"});
+                                  }});
+    const QStringList peerParts = filesIn(peerFolder);
+    for (int part = 0; part < 4; ++part)
+        runTool("cmp",
+                {oursFolder + QString("/Varnosk%1.mp3").arg(part + 1), peerParts.value(part)});
+    printFigure("divide_1GiB_in_4_ms", times.ours);
+    printFigure("split_1GiB_in_4_ms", times.peer);
+    printFigure("divide_1GiB_in_4_vs_split", times.ours / times.peer);
+    removeFiles(filesIn(oursFolder) + peerParts);
+}
+
+// 100 MiB inserted in the middle of 1 GiB, made durable, against head, cat and tail writing the
+// same bytes to a new file followed by sync of that file. Also the join's peak memory.
+void joinAgainstCat(const QDir& dir, const QString& original)
+{
+    const QString file1 = dir.filePath("join-one.bin");
+    const QString file2 = dir.filePath("join-two.bin");
+    const QString peer = dir.filePath("join-cat.bin");
+    writeRandomFile(file2, 100 * MiB, 3);
+    warmCache(file2);
+    const qint64 head = 512 * MiB;
+    const InsertAt middle{JoinMode::Middle, 512, 1024};
+
+    IgnoredProgress bar;
+    StallMeter stalls;
+    const ChunkFiles files(stalls.turn());
+    double peakMiB = 0;
+    const Timings times =
+        bestOf(3,
+               {[&] {
+                    removeFiles({file1});
+                    if (!QFile::copy(original, file1))
+                        qFatal("cannot copy the join's file 1");
+                    warmCache(file1);
+                    settleDisk();
+                },
+                [&] {
+                    resetPeakMemory();
+                    stalls.start();
+                    Join(file1, file2, middle, bar, files);
+                    stalls.stop();
+                    peakMiB = std::max(peakMiB, peakMemoryMiB());
+                }},
+               {[&] { removeFiles({peer}); },
+                [&] {
+                    runTool("head", {"-c", QString::number(head), original}, peer);
+                    runTool("cat", {file2}, peer, true);
+                    runTool("tail", {"-c", QString("+%1").arg(head + 1), original}, peer, true);
+                    runTool("sync", {peer});
+                }});
+    runTool("cmp", {file1, peer});
+    printFigure("join_middle_ms", times.ours);
+    printFigure("cat_middle_ms", times.peer);
+    printFigure("join_middle_vs_cat", times.ours / times.peer);
+    printFigure("join_peak_rss_mib", peakMiB);
+    printFigure("join_max_ui_stall_ms", stalls.longestMs());
+    removeFiles({file1, file2, peer});
+}
+
+// A real MP3 of about 1 GiB: a tone encoded once, its frames repeated. Cut nearly whole, against
+// ffmpeg copying the same time range without decoding.
+void cutAgainstFfmpeg(const QDir& dir)
+{
+    const QString tone = dir.filePath("tone.mp3");
+    runTool("ffmpeg", {"-v",
+                       "error",
+                       "-y",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "sine=frequency=440:duration=10",
+                       "-ar",
+                       "44100",
+                       "-ac",
+                       "2",
+                       "-c:a",
+                       "libmp3lame",
+                       "-b:a",
+                       "128k",
+                       "-write_xing",
+                       "0",
+                       "-id3v2_version",
+                       "0",
+                       tone});
+    const qint64 frames =
+        runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-count_frames",
+                            "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", tone})
+            .trimmed()
+            .toLongLong();
+    QFile toneFile(tone);
+    if (!toneFile.open(QIODevice::ReadOnly) || frames <= 0)
+        qFatal("cannot read the encoded tone");
+    const QByteArray piece = toneFile.readAll();
+    const qint64 copies = (GiB + piece.size() - 1) / piece.size();
+
+    const QString source = dir.filePath("long.mp3");
+    const QString ours = dir.filePath("long-cut.mp3");
+    const QString peer = dir.filePath("long-ffmpeg.mp3");
+    writeRepeated(source, piece, copies);
+    warmCache(source);
+    const qint64 playMilliseconds = copies * frames * 1152 * 1000 / 44100;
+    const qint64 seconds = playMilliseconds / 1000;
+    const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
+
+    IgnoredProgress bar;
+    const ChunkFiles files;
+    const Timings times =
+        bestOf(3, {[&] { removeFiles({ours}); }, [&] { Cut(source, ours, mark, bar, files); }},
+               {[&] { removeFiles({peer}); },
+                [&] {
+                    runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
+                                       QString::number(seconds - 120), "-c", "copy", peer});
+                }});
+    printFigure("cut_mp3_ms", times.ours);
+    printFigure("ffmpeg_copy_ms", times.peer);
+    printFigure("cut_vs_ffmpeg_copy", times.ours / times.peer);
+    removeFiles({tone, source, ours, peer});
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary(QDir::tempPath() + "/varnosk-bench-XXXXXX");
+    if (!temporary.isValid())
+        qFatal("cannot make a temporary folder");
+    const QDir dir(temporary.path());
+    // Names given on the command line (cut, divide, join, mp3) pick some of the measurements.
+    const QStringList picked = app.arguments().mid(1);
+    const auto wanted = [&](const char* name) { return picked.isEmpty() || picked.contains(name); };
+
+    if (wanted("cut"))
+        cutAgainstDd(dir);
+    if (wanted("divide") || wanted("join")) {
+        const QString gib = dir.filePath("one-gib.bin");
+        writeRandomFile(gib, GiB, 2);
+        warmCache(gib);
+        if (wanted("divide"))
+            divideAgainstSplit(dir, gib);
+        if (wanted("join"))
+            joinAgainstCat(dir, gib);
+        QFile::remove(gib);
+    }
+    if (wanted("mp3"))
+        cutAgainstFfmpeg(dir);
+    return 0;
+}
