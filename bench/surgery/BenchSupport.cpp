@@ -5,27 +5,26 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <unistd.h>
 
-namespace {
-
-[[noreturn]] void stop(const QString& why)
+[[noreturn]] void stopBenchmark(const QString& why)
 {
-    std::fprintf(stderr, "benchmark stopped: %s\n", qPrintable(why));
-    std::exit(1);
+    throw std::runtime_error(why.toStdString());
 }
+
+namespace {
 
 void openOrStop(QFile& file, QIODevice::OpenMode mode)
 {
     if (!file.open(mode))
-        stop("cannot open " + file.fileName());
+        stopBenchmark("cannot open " + file.fileName());
 }
 
 void writeOrStop(QFile& file, const QByteArray& bytes)
 {
     if (file.write(bytes) != bytes.size())
-        stop("cannot write " + file.fileName());
+        stopBenchmark("cannot write " + file.fileName());
 }
 
 } // namespace
@@ -78,7 +77,7 @@ QString runTool(const QString& program, const QStringList& arguments, const QStr
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        stop(program + " " + arguments.join(' ') + ": " + process.readAllStandardError());
+        stopBenchmark(program + " " + arguments.join(' ') + ": " + process.readAllStandardError());
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
@@ -123,7 +122,7 @@ double peakMemoryMiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     }
-    stop("no VmHWM in /proc/self/status");
+    stopBenchmark("no VmHWM in /proc/self/status");
 }
 
 void printFigure(const char* name, double value)

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <functional>
 
+// Ends the benchmark: throws, so that the temporary files are removed on the way out.
+[[noreturn]] void stopBenchmark(const QString& why);
+
 // Writes size bytes of fast pseudo-random data (no runs of zeros) to path, 8 MiB at a time.
 void writeRandomFile(const QString& path, qint64 size, quint64 seed);
 // Writes copies repetitions of the bytes of piece to path.

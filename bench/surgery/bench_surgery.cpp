@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -155,7 +157,7 @@ void joinAgainstCat(const QDir& dir, const QString& original)
                {[&] {
                     removeFiles({file1});
                     if (!QFile::copy(original, file1))
-                        qFatal("cannot copy the join's file 1");
+                        stopBenchmark("cannot copy the join's file 1");
                     warmCache(file1);
                     settleDisk();
                 },
@@ -214,7 +216,7 @@ void cutAgainstFfmpeg(const QDir& dir)
             .toLongLong();
     QFile toneFile(tone);
     if (!toneFile.open(QIODevice::ReadOnly) || frames <= 0)
-        qFatal("cannot read the encoded tone");
+        stopBenchmark("cannot read the encoded tone");
     const QByteArray piece = toneFile.readAll();
     const qint64 copies = (GiB + piece.size() - 1) / piece.size();
 
@@ -242,19 +244,10 @@ void cutAgainstFfmpeg(const QDir& dir)
     removeFiles({tone, source, ours, peer});
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Names given on the command line (cut, divide, join, mp3) pick some of the measurements.
+void measure(const QDir& dir, const QStringList& picked)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir temporary(QDir::tempPath() + "/varnosk-bench-XXXXXX");
-    if (!temporary.isValid())
-        qFatal("cannot make a temporary folder");
-    const QDir dir(temporary.path());
-    // Names given on the command line (cut, divide, join, mp3) pick some of the measurements.
-    const QStringList picked = app.arguments().mid(1);
     const auto wanted = [&](const char* name) { return picked.isEmpty() || picked.contains(name); };
-
     if (wanted("cut"))
         cutAgainstDd(dir);
     if (wanted("divide") || wanted("join")) {
@@ -269,5 +262,21 @@ int main(int argc, char* argv[])
     }
     if (wanted("mp3"))
         cutAgainstFfmpeg(dir);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary(QDir::tempPath() + "/varnosk-bench-XXXXXX");
+    try {
+        if (!temporary.isValid())
+            stopBenchmark("cannot make a temporary folder");
+        measure(QDir(temporary.path()), app.arguments().mid(1));
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "benchmark stopped: %s\n", failure.what());
+        return 1;
+    }
     return 0;
 }
