@@ -61,8 +61,8 @@ void TimeDisplay::ShowClock(const QString& text)
     QString digits = text;
     if (digits.size() > 4) {
         // Minutes need three digits or more: show hours and minutes instead, at most 99:59.
-        const qint64 minutes = std::min<qint64>(digits.left(digits.size() - 2).toLongLong(),
-                                                99 * 60 + 59);
+        const qint64 minutes =
+            std::min<qint64>(digits.left(digits.size() - 2).toLongLong(), 99 * 60 + 59);
         digits = twoDigits(minutes / 60) + twoDigits(minutes % 60);
     }
     for (qsizetype i = 0; i < digits.size() && i < 4; ++i) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString OpenOneFile = "528384";  // explorer, file must exist
+const QString OpenOneFile = "528384";    // explorer, file must exist
 const QString SaveWithPrompt = "524290"; // explorer, overwrite prompt
 
 const QString TooBigToCut = "The file is too big.Varnosk can not cut it\r\n"
@@ -46,8 +46,7 @@ QString ownDescription(const SurgeryError& error)
 } // namespace
 
 SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
-                                 const DividePanel& divide, const JoinPanel& join,
-                                 QObject* parent)
+                                 const DividePanel& divide, const JoinPanel& join, QObject* parent)
     : QObject(parent), s(services), cut(cut), divide(divide), join(join)
 {
     connect(cut.fltCutAndSave, &MorphButton::Click, this, &SurgeryCommands::fltCutAndSave_Click);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 
 class cCommonDLG;
@@ -26,11 +25,11 @@ class SurgeryCommands : public QObject
 public:
     struct Services
     {
-        QWidget* owner;       // the main window, owner of every dialog
+        QWidget* owner; // the main window, owner of every dialog
         UserPrompts* prompts;
-        cCommonDLG* dialog;   // the window's shared file dialog
-        cMCI* player;         // the player's channel: its file is the one that is cut
-        MediaService* media;  // for the join's own channel
+        cCommonDLG* dialog;  // the window's shared file dialog
+        cMCI* player;        // the player's channel: its file is the one that is cut
+        MediaService* media; // for the join's own channel
     };
 
     SurgeryCommands(const Services& services, const CutPanel& cut, const DividePanel& divide,

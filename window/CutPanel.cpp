@@ -39,8 +39,9 @@ void buildClockStrip(CutPanel& p)
     p.BlankSpace = makeCell(p.picClock, "BlankSpace", 1);
     p.Negative = makeCell(p.picClock, "Negative", 1);
     p.Negative->hide();
-    p.MusicTime = {makeCell(p.picClock, "MusicTime(0)", 16), makeCell(p.picClock, "MusicTime(1)", 32),
-                   makeCell(p.picClock, "MusicTime(2)", 63), makeCell(p.picClock, "MusicTime(3)", 79)};
+    p.MusicTime = {
+        makeCell(p.picClock, "MusicTime(0)", 16), makeCell(p.picClock, "MusicTime(1)", 32),
+        makeCell(p.picClock, "MusicTime(2)", 63), makeCell(p.picClock, "MusicTime(3)", 79)};
     p.Colon = makeCell(p.picClock, "Colon", 48);
 
     p.Label1 = makeLabel(p.picClock, "Label1", "Volume", QRect(110, 1, 48, 12));
@@ -82,14 +83,14 @@ CutPanel buildCutPanel(QWidget* area)
                                 QRect(8, 84, 276, 24), White),
                      makeButton(p.PicCut, "optClipMark(1)", "Select Cut End Point",
                                 QRect(8, 112, 276, 24), White)};
-    p.OpenFiles = makeButton(p.PicCut, "OpenFiles", "Add Mp3 File For Cutting",
-                             QRect(8, 144, 276, 24));
+    p.OpenFiles =
+        makeButton(p.PicCut, "OpenFiles", "Add Mp3 File For Cutting", QRect(8, 144, 276, 24));
     p.Play = makeButton(p.PicCut, "Play", "Play Mp3", QRect(8, 172, 92, 24));
     p.Pause = makeButton(p.PicCut, "Pause", "Pause Mp3", QRect(104, 172, 92, 24));
     p.Stop = makeButton(p.PicCut, "Stop", "Stop Mp3", QRect(8, 200, 92, 24));
     p.Forward = makeButton(p.PicCut, "Forward", "Forward", QRect(104, 200, 92, 24));
-    p.fltCutAndSave = makeButton(p.PicCut, "fltCutAndSave", "&Cut and Save As",
-                                 QRect(200, 172, 84, 52), Grey);
+    p.fltCutAndSave =
+        makeButton(p.PicCut, "fltCutAndSave", "&Cut and Save As", QRect(200, 172, 84, 52), Grey);
 
     p.lstPlayList = new QListWidget(p.PicCut);
     p.lstPlayList->setObjectName("lstPlayList");

@@ -1,5 +1,4 @@
 #include "controls/MorphButton.h"
-#include "controls/ProgressBar.h"
 #include "window/PanelWidgets.h"
 #include "window/Panels.h"
 
@@ -24,9 +23,9 @@ DividePanel buildDividePanel(QWidget* area)
                               QRect(8, 8, 276, 26), Green);
     p.txtSourcediv = makeField(p.PicDivide, "txtSourcediv", "", QRect(8, 38, 276, 22), &FieldGrey);
     p.txtSourcediv->setEnabled(false);
-    p.fltBrowse1 = makeButton(p.PicDivide, "fltBrowse1",
-                              "Select The Directory To Save The Divided Files",
-                              QRect(8, 70, 276, 26), Green);
+    p.fltBrowse1 =
+        makeButton(p.PicDivide, "fltBrowse1", "Select The Directory To Save The Divided Files",
+                   QRect(8, 70, 276, 26), Green);
     p.txtDir = makeField(p.PicDivide, "txtDir", "", QRect(8, 100, 276, 22), &FieldGrey);
     p.txtDir->setEnabled(false);
 
@@ -48,10 +47,7 @@ DividePanel buildDividePanel(QWidget* area)
     }
 
     p.fltDivide = makeButton(p.PicDivide, "fltDivide", "Divide Mp3 File", QRect(8, 234, 276, 28));
-    p.ProgressBar1 = new ProgressBar(p.PicDivide);
-    p.ProgressBar1->setObjectName("ProgressBar1");
-    p.ProgressBar1->setAccessibleName("Divide progress");
-    p.ProgressBar1->setGeometry(8, 272, 276, 18);
-    p.ProgressBar1->hide();
+    p.ProgressBar1 =
+        makeProgressBar(p.PicDivide, "ProgressBar1", "Divide progress", QRect(8, 272, 276, 18));
     return p;
 }

@@ -1,5 +1,4 @@
 #include "controls/MorphButton.h"
-#include "controls/ProgressBar.h"
 #include "window/PanelWidgets.h"
 #include "window/Panels.h"
 
@@ -10,7 +9,6 @@
 using namespace panel;
 
 namespace {
-
 
 QRadioButton* makeOption(QWidget* parent, const char* name, const QString& text, int top)
 {
@@ -27,10 +25,9 @@ JoinPanel buildJoinPanel(QWidget* area)
     JoinPanel p{};
     p.PicJoin = makePanel(area, "PicJoin", WindowColour);
 
-    p.fltBrowse = {makeButton(p.PicJoin, "fltBrowse(0)", "Select Mp3 File 1",
-                              QRect(8, 8, 276, 26), Yellow),
-                   makeButton(p.PicJoin, "fltBrowse(1)", "Select Mp3 File 2",
-                              QRect(8, 70, 276, 26), Yellow)};
+    p.fltBrowse = {
+        makeButton(p.PicJoin, "fltBrowse(0)", "Select Mp3 File 1", QRect(8, 8, 276, 26), Yellow),
+        makeButton(p.PicJoin, "fltBrowse(1)", "Select Mp3 File 2", QRect(8, 70, 276, 26), Yellow)};
     p.txtSource = makeField(p.PicJoin, "txtSource", "", QRect(8, 38, 276, 22), &FieldGrey);
     p.txtSource->setEnabled(false);
     p.txtDest = makeField(p.PicJoin, "txtDest", "", QRect(8, 100, 276, 22), &FieldGrey);
@@ -51,10 +48,6 @@ JoinPanel buildJoinPanel(QWidget* area)
     p.Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     p.Label4->setGeometry(8, 244, 276, 64);
 
-    p.Progress = new ProgressBar(p.PicJoin);
-    p.Progress->setObjectName("Progress");
-    p.Progress->setAccessibleName("Progress");
-    p.Progress->setGeometry(8, 316, 276, 18);
-    p.Progress->hide();
+    p.Progress = makeProgressBar(p.PicJoin, "Progress", "Progress", QRect(8, 316, 276, 18));
     return p;
 }

@@ -2,6 +2,7 @@
 
 #include "controls/Colors.h"
 #include "controls/MorphButton.h"
+#include "controls/ProgressBar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +41,19 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-QLineEdit* makeField(QWidget* parent, const char* name, const QString& text,
-                     const QRect& geometry, const QColor* background)
+ProgressBar* makeProgressBar(QWidget* parent, const char* name, const QString& accessibleName,
+                             const QRect& geometry)
+{
+    auto* bar = new ProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setAccessibleName(accessibleName);
+    bar->setGeometry(geometry);
+    bar->hide();
+    return bar;
+}
+
+QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                     const QColor* background)
 {
     auto* field = new QLineEdit(text, parent);
     field->setObjectName(name);

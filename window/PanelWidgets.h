@@ -7,6 +7,7 @@
 #include <QString>
 
 class MorphButton;
+class ProgressBar;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -29,8 +30,11 @@ QWidget* makePanel(QWidget* area, const char* name, quint32 colour);
 MorphButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry, quint32 colour = ButtonFace);
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry);
+// A progress bar, hidden until a copy runs.
+ProgressBar* makeProgressBar(QWidget* parent, const char* name, const QString& accessibleName,
+                             const QRect& geometry);
 // A path or number field; no background leaves the standard look.
-QLineEdit* makeField(QWidget* parent, const char* name, const QString& text,
-                     const QRect& geometry, const QColor* background = nullptr);
+QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                     const QColor* background = nullptr);
 
 } // namespace panel

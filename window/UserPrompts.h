@@ -16,11 +16,11 @@ enum class MessageIcon
 struct FilePickerRequest
 {
     QWidget* owner = nullptr;
-    QStringList nameFilters;   // e.g. "Mp3 File (*.mp3 *.MP3)", "All Files (*)"
+    QStringList nameFilters; // e.g. "Mp3 File (*.mp3 *.MP3)", "All Files (*)"
     bool multipleSelection = false;
     bool fileMustExist = false;
     bool overwritePrompt = false;
-    QString startFolder;       // empty: the picker chooses
+    QString startFolder; // empty: the picker chooses
 };
 
 // Every message box and picker of the program goes through this seam, so that tests can read

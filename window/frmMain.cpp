@@ -83,8 +83,8 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     menuHolder->hide();
     timeDisplay = new TimeDisplay({cut.MusicTime, cut.Colon, cut.Negative, cut.BlankSpace}, this);
     player = new Player({channel.get(), cut.Pos, cut.Volume, cut.chkMute, cut.lstPlayList,
-                         playListPath, cut.optClipMark[0], cut.optClipMark[1], timeDisplay,
-                         timer, [this] { list->OpenFiles(); }},
+                         playListPath, cut.optClipMark[0], cut.optClipMark[1], timeDisplay, timer,
+                         [this] { list->OpenFiles(); }},
                         this);
     new ClipMarkButtons(cut.optClipMark, *cut.Pos, this);
     commands = new SurgeryCommands({this, &prompts, dialog.get(), channel.get(), &media}, cut,

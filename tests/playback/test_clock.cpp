@@ -98,13 +98,21 @@ private slots:
         QTest::addColumn<QString>("reading");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QList<int>>("repainted");
-        QTest::newRow("last digit") << "0101" << "0102" << "0102" << QList<int>{0, 0, 0, 1};
-        QTest::newRow("a new minute") << "0159" << "0200" << "0200" << QList<int>{0, 1, 1, 1};
-        QTest::newRow("same reading") << "1234" << "1234" << "1234" << QList<int>{0, 0, 0, 0};
-        QTest::newRow("100 minutes as hours and minutes")
-            << "0000" << "10000" << "0140" << QList<int>{0, 1, 1, 0};
-        QTest::newRow("hours beyond the cells stop at 99")
-            << "0000" << "600000" << "9959" << QList<int>{1, 1, 1, 1};
+        QTest::newRow("last digit") << "0101"
+                                    << "0102"
+                                    << "0102" << QList<int>{0, 0, 0, 1};
+        QTest::newRow("a new minute") << "0159"
+                                      << "0200"
+                                      << "0200" << QList<int>{0, 1, 1, 1};
+        QTest::newRow("same reading") << "1234"
+                                      << "1234"
+                                      << "1234" << QList<int>{0, 0, 0, 0};
+        QTest::newRow("100 minutes as hours and minutes") << "0000"
+                                                          << "10000"
+                                                          << "0140" << QList<int>{0, 1, 1, 0};
+        QTest::newRow("hours beyond the cells stop at 99") << "0000"
+                                                           << "600000"
+                                                           << "9959" << QList<int>{1, 1, 1, 1};
     }
     void showClock()
     {

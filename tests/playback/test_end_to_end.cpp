@@ -73,7 +73,8 @@ private slots:
         cut.fltCutAndSave->click();
 
         QCOMPARE(rig.prompts.messages().size(), 1);
-        QCOMPARE(rig.prompts.messages()[0].text, QString("Part of music has been saved successfully"));
+        QCOMPARE(rig.prompts.messages()[0].text,
+                 QString("Part of music has been saved successfully"));
         QCOMPARE(rig.prompts.messages()[0].title, QString("Finish"));
         const qint64 length = source.size();
         const qint64 start = std::max<qint64>(1, qint64(std::floor(left)) * length / 5);

@@ -55,10 +55,7 @@ class TestPlayer : public QObject
         }
     };
 
-    static QString open(const QString& path)
-    {
-        return "Open \"" + path + "\" Alias CurrMp3";
-    }
+    static QString open(const QString& path) { return "Open \"" + path + "\" Alias CurrMp3"; }
 
 private slots:
     void transitions_data();
@@ -113,17 +110,17 @@ void TestPlayer::transitions_data()
     // The thumb rests at 40 s when the event comes (see transitions()).
     const QString from40 = "Play CurrMp3 from 40000";
 
-    QTest::newRow("closed, Play") << State::Closed << Event::Play
-                                  << QStringList{Mode, Mode} + playA << State::Playing << true << 0;
-    QTest::newRow("playing, Play") << State::Playing << Event::Play
-                                   << QStringList{Mode, Mode} + playA << State::Playing << true
-                                   << 0;
+    QTest::newRow("closed, Play") << State::Closed << Event::Play << QStringList{Mode, Mode} + playA
+                                  << State::Playing << true << 0;
+    QTest::newRow("playing, Play")
+        << State::Playing << Event::Play << QStringList{Mode, Mode} + playA << State::Playing
+        << true << 0;
     QTest::newRow("paused, Play") << State::Paused << Event::Play
                                   << QStringList{Mode, "Resume CurrMp3"} << State::Playing << true
                                   << 0;
-    QTest::newRow("stopped, Play") << State::Stopped << Event::Play
-                                   << QStringList{Mode, Mode, from40} << State::Playing << true
-                                   << 0;
+    QTest::newRow("stopped, Play")
+        << State::Stopped << Event::Play << QStringList{Mode, Mode, from40} << State::Playing
+        << true << 0;
 
     for (State s : {State::Closed, State::Playing, State::Paused, State::Stopped}) {
         const State after = s == State::Playing ? State::Paused : s;
@@ -137,25 +134,25 @@ void TestPlayer::transitions_data()
             << State::Playing << true << 1;
     }
 
-    QTest::newRow("closed, Forward") << State::Closed << Event::Forward
-                                     << QStringList{Mode, Mode} + playB << State::Playing << true
-                                     << 1;
-    QTest::newRow("playing, Forward") << State::Playing << Event::Forward
-                                      << QStringList{Mode, Mode} + playB << State::Playing << true
-                                      << 1;
-    QTest::newRow("paused, Forward") << State::Paused << Event::Forward
-                                     << QStringList{Mode, "Resume CurrMp3"} << State::Playing
-                                     << true << 1;
-    QTest::newRow("stopped, Forward") << State::Stopped << Event::Forward
-                                      << QStringList{Mode, Mode, from40} << State::Playing << true
-                                      << 1;
+    QTest::newRow("closed, Forward")
+        << State::Closed << Event::Forward << QStringList{Mode, Mode} + playB << State::Playing
+        << true << 1;
+    QTest::newRow("playing, Forward")
+        << State::Playing << Event::Forward << QStringList{Mode, Mode} + playB << State::Playing
+        << true << 1;
+    QTest::newRow("paused, Forward")
+        << State::Paused << Event::Forward << QStringList{Mode, "Resume CurrMp3"} << State::Playing
+        << true << 1;
+    QTest::newRow("stopped, Forward")
+        << State::Stopped << Event::Forward << QStringList{Mode, Mode, from40} << State::Playing
+        << true << 1;
 
     QTest::newRow("closed, seek release")
         << State::Closed << Event::SeekRelease << QStringList{Mode, Mode, from40} << State::Closed
         << false << 0;
     QTest::newRow("playing, seek release")
-        << State::Playing << Event::SeekRelease << QStringList{Mode, Mode, from40}
-        << State::Playing << true << 0;
+        << State::Playing << Event::SeekRelease << QStringList{Mode, Mode, from40} << State::Playing
+        << true << 0;
     QTest::newRow("paused, seek release")
         << State::Paused << Event::SeekRelease << QStringList{Mode, "Seek CurrMp3 To 40000"}
         << State::Stopped << false << 0;
@@ -180,10 +177,18 @@ void TestPlayer::transitions()
     rig.media.clearCommands();
 
     switch (event) {
-    case Event::Play: rig.cut().Play->click(); break;
-    case Event::Pause: rig.cut().Pause->click(); break;
-    case Event::Stop: rig.cut().Stop->click(); break;
-    case Event::Forward: rig.cut().Forward->click(); break;
+    case Event::Play:
+        rig.cut().Play->click();
+        break;
+    case Event::Pause:
+        rig.cut().Pause->click();
+        break;
+    case Event::Stop:
+        rig.cut().Stop->click();
+        break;
+    case Event::Forward:
+        rig.cut().Forward->click();
+        break;
     case Event::DoubleClick: {
         QWidget* viewport = rig.list()->viewport();
         const QPoint entry = rig.list()->visualItemRect(rig.list()->item(1)).center();
@@ -191,7 +196,9 @@ void TestPlayer::transitions()
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, entry);
         break;
     }
-    case Event::SeekRelease: emit rig.cut().Pos->Scroll(); break;
+    case Event::SeekRelease:
+        emit rig.cut().Pos->Scroll();
+        break;
     }
     QCOMPARE(rig.list()->currentRow(), currentRow);
 
@@ -306,8 +313,8 @@ void TestPlayer::tickFollowsPositionAndStopsAtEnd_data()
 
     QTest::newRow("elapsed 1:01.9") << true << qint64(61'900) << 61.0f << "0101" << true;
     QTest::newRow("remaining 1:01.9") << false << qint64(61'900) << 61.0f << "0203" << true;
-    QTest::newRow("elapsed just short of a minute") << true << qint64(59'999) << 59.0f << "0059"
-                                                    << true;
+    QTest::newRow("elapsed just short of a minute")
+        << true << qint64(59'999) << 59.0f << "0059" << true;
     QTest::newRow("end of track") << true << LengthA << 0.0f << "0000" << false;
     QTest::newRow("end of track, remaining") << false << LengthA << 0.0f << "0000" << false;
 }

@@ -107,3 +107,8 @@ UnprivilegedScope::~UnprivilegedScope()
         [[maybe_unused]] const int groupRestored = ::setegid(0);
     }
 }
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}

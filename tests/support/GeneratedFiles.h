@@ -21,6 +21,9 @@ void makeSparseFile(const QString& path, qint64 length);
 void writeAt(const QString& path, qint64 position, const QByteArray& bytes); // position from 1
 QByteArray readAt(const QString& path, qint64 position, qint64 size);        // position from 1
 
+// The files of a folder, hidden ones included (a left-over temporary shows), sorted by name.
+QStringList folderEntries(const QString& folder);
+
 // While it lives, the process acts as an ordinary user when it runs as root, so that folders
 // without write permission refuse it as they would refuse the real user.
 class UnprivilegedScope

@@ -1,6 +1,7 @@
 #include "GeneratedFiles.h"
 #include "RecordingProgress.h"
 #include "ScriptedIoFaults.h"
+#include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
@@ -31,21 +32,6 @@ class TestCut : public QObject
         if (!fileExists(file))
             writeFile(file, patternBytes(length));
         return file;
-    }
-
-    static QStringList entries(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    static SurgeryError errorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const SurgeryError& error) {
-            return error;
-        }
-        return SurgeryError(0, "no error");
     }
 
 private slots:
@@ -127,7 +113,7 @@ private slots:
         writeFile(source, patternBytes(20000000));
         Cut(source, source, {10, 35, "200000"}, m_bar, m_files);
         QCOMPARE(readFile(source), patternBytes(20000000).mid(999999, 3500000));
-        QCOMPARE(entries(path("self")), QStringList{"self.mp3"});
+        QCOMPARE(folderEntries(path("self")), QStringList{"self.mp3"});
     }
 
     void aFailingCutOntoItsOwnSourceLeavesItAsItWas()
@@ -141,7 +127,7 @@ private slots:
         });
         QCOMPARE(error.number(), 61);
         QCOMPARE(readFile(source), patternBytes(20000000));
-        QCOMPARE(entries(path("selffail")), QStringList{"self.mp3"});
+        QCOMPARE(folderEntries(path("selffail")), QStringList{"self.mp3"});
     }
 
     void aCutOntoALinkToItsSourceReplacesTheSourceAndKeepsTheLink()

@@ -1,6 +1,7 @@
 #include "GeneratedFiles.h"
 #include "RecordingProgress.h"
 #include "ScriptedIoFaults.h"
+#include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
 
@@ -39,17 +40,7 @@ class TestDivide : public QObject
         return file;
     }
 
-    static SurgeryError errorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const SurgeryError& error) {
-            return error;
-        }
-        return SurgeryError(0, "no error");
-    }
-
-    static QStringList entries(const QString& folder)
+    static QStringList folderEntries(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::LocaleAware);
     }
@@ -106,7 +97,7 @@ private slots:
             QCOMPARE(readFile(folder + '/' + name),
                      source.mid(parts[2 * (part - 1)] - 1, parts[2 * (part - 1) + 1]));
         }
-        QCOMPARE(entries(folder), expectedNames);
+        QCOMPARE(folderEntries(folder), expectedNames);
         QCOMPARE(m_bar.values, progress);
         QCOMPARE(m_turns, turns);
         QVERIFY(!CopyGuard::copyRunning());
@@ -129,7 +120,7 @@ private slots:
         QCOMPARE(error.description(),
                  QString("Cannot divide \"%1\" into 40000 parts: at most 32767 parts are possible.")
                      .arg(source));
-        QCOMPARE(entries(folder), QStringList());
+        QCOMPARE(folderEntries(folder), QStringList());
         QCOMPARE(m_faults.count(FileAction::Write), 0);
         QVERIFY(!CopyGuard::copyRunning());
     }
@@ -138,7 +129,7 @@ private slots:
     {
         const QString folder = freshFolder();
         Divide(sourceOf(5), folder, 32767, m_bar, m_files);
-        QCOMPARE(entries(folder).size(), 32767);
+        QCOMPARE(folderEntries(folder).size(), 32767);
         QVERIFY(fileExists(folder + "/Varnosk32767.mp3"));
     }
 
@@ -170,7 +161,7 @@ private slots:
         QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(length).left(firstSize));
         QCOMPARE(readFile(folder + "/Varnosk2.mp3"),
                  patternBytes(length).mid(firstSize, half < ChunkSize ? half : -1));
-        QCOMPARE(entries(folder), (QStringList{"Varnosk1.mp3", "Varnosk2.mp3"}));
+        QCOMPARE(folderEntries(folder), (QStringList{"Varnosk1.mp3", "Varnosk2.mp3"}));
     }
 
     void aDeletedFolderFailsWithItsOwnNumber()

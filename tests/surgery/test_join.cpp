@@ -1,6 +1,7 @@
 #include "GeneratedFiles.h"
 #include "RecordingProgress.h"
 #include "ScriptedIoFaults.h"
+#include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/Join.h"
 #include "surgery/ReplacementFile.h"
@@ -58,21 +59,6 @@ class TestJoin : public QObject
         return pair;
     }
 
-    static QStringList entries(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    static SurgeryError errorOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const SurgeryError& error) {
-            return error;
-        }
-        return SurgeryError(0, "no error");
-    }
-
 private slots:
     void init()
     {
@@ -109,7 +95,7 @@ private slots:
         QCOMPARE(readFile(pair.file1), result);
         QCOMPARE(readFile(pair.file2), Second);
         QCOMPARE(m_bar.values, progress);
-        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+        QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
         QVERIFY(!CopyGuard::copyRunning());
     }
 
@@ -222,7 +208,7 @@ private slots:
                      qPrintable(error.description()));
             QCOMPARE(readFile(pair.file1), first);
             QCOMPARE(readFile(pair.file2), second);
-            QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+            QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
             QVERIFY(!CopyGuard::copyRunning());
         }
     }
@@ -249,8 +235,8 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), pair.file1);
         QCOMPARE(readFile(pair.file1), Second + First);
-        QCOMPARE(entries(linkFolder), QStringList{"link.mp3"});
-        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+        QCOMPARE(folderEntries(linkFolder), QStringList{"link.mp3"});
+        QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
     }
 
     void staleReplacementsOfEndedProcessesAreRemoved()
@@ -263,7 +249,7 @@ private slots:
 
         Join(pair.file1, pair.file2, {JoinMode::End}, m_bar, m_files);
 
-        QCOMPARE(entries(pair.folder),
+        QCOMPARE(folderEntries(pair.folder),
                  (QStringList{ours, ".Varnosk-notes.part", "one.mp3", "two.mp3"}));
     }
 
@@ -288,11 +274,11 @@ private slots:
 
         QCOMPARE(readFile(pair.file1), first);
         const QString leftover = QString(".Varnosk-%1-").arg(child);
-        QCOMPARE(entries(pair.folder).size(), 3);
-        QVERIFY(entries(pair.folder).first().startsWith(leftover));
+        QCOMPARE(folderEntries(pair.folder).size(), 3);
+        QVERIFY(folderEntries(pair.folder).first().startsWith(leftover));
 
         QCOMPARE(removeStaleReplacements(pair.folder), 1);
-        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+        QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
     }
 
     void aFolderWithoutWritePermissionLeavesFile1AsItWas()
@@ -348,7 +334,7 @@ private slots:
         QCOMPARE(error.number(), number);
         QCOMPARE(error.description(), description.replace("FILE1", path1).replace("FILE2", path2));
         QCOMPARE(m_faults.count(FileAction::Create), 0);
-        QCOMPARE(entries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+        QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
     }
 
     void anInsertTimeBeyondTheEndIsRefused()

@@ -57,26 +57,43 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<quint32>("colour");
         const quint32 face = 0x8000000F;
-        QTest::newRow("cmdCut") << "cmdCut" << "Cut Mp3 File" << 0xC0FFC0u;
-        QTest::newRow("cmdJoin") << "cmdJoin" << "Join Mp3 Files" << 0xC0FFC0u;
-        QTest::newRow("cmdDivide") << "cmdDivide" << "Divide Mp3 Files" << 0xC0FFC0u;
-        QTest::newRow("start") << "optClipMark(0)" << "Select Cut Start Point" << 0xFFFFFFu;
-        QTest::newRow("end") << "optClipMark(1)" << "Select Cut End Point" << 0xFFFFFFu;
-        QTest::newRow("OpenFiles") << "OpenFiles" << "Add Mp3 File For Cutting" << face;
-        QTest::newRow("fltCutAndSave") << "fltCutAndSave" << "&Cut and Save As" << 0x808080u;
-        QTest::newRow("Play") << "Play" << "Play Mp3" << face;
-        QTest::newRow("Pause") << "Pause" << "Pause Mp3" << face;
-        QTest::newRow("Stop") << "Stop" << "Stop Mp3" << face;
-        QTest::newRow("Forward") << "Forward" << "Forward" << face;
-        QTest::newRow("fltRemove") << "fltRemove" << "Remove MP3 files from the list " << face;
-        QTest::newRow("fltBrowse3") << "fltBrowse3" << "Select Mp3 File To Divide" << 0x00FF00u;
-        QTest::newRow("fltBrowse1") << "fltBrowse1"
-                                    << "Select The Directory To Save The Divided Files"
-                                    << 0x00FF00u;
-        QTest::newRow("fltDivide") << "fltDivide" << "Divide Mp3 File" << face;
-        QTest::newRow("fltBrowse(0)") << "fltBrowse(0)" << "Select Mp3 File 1" << 0x00FFFFu;
-        QTest::newRow("fltBrowse(1)") << "fltBrowse(1)" << "Select Mp3 File 2" << 0x00FFFFu;
-        QTest::newRow("fltMerge") << "fltMerge" << "Merge Mp3 File 1 and Mp3 File 2" << face;
+        QTest::newRow("cmdCut") << "cmdCut"
+                                << "Cut Mp3 File" << 0xC0FFC0u;
+        QTest::newRow("cmdJoin") << "cmdJoin"
+                                 << "Join Mp3 Files" << 0xC0FFC0u;
+        QTest::newRow("cmdDivide") << "cmdDivide"
+                                   << "Divide Mp3 Files" << 0xC0FFC0u;
+        QTest::newRow("start") << "optClipMark(0)"
+                               << "Select Cut Start Point" << 0xFFFFFFu;
+        QTest::newRow("end") << "optClipMark(1)"
+                             << "Select Cut End Point" << 0xFFFFFFu;
+        QTest::newRow("OpenFiles") << "OpenFiles"
+                                   << "Add Mp3 File For Cutting" << face;
+        QTest::newRow("fltCutAndSave") << "fltCutAndSave"
+                                       << "&Cut and Save As" << 0x808080u;
+        QTest::newRow("Play") << "Play"
+                              << "Play Mp3" << face;
+        QTest::newRow("Pause") << "Pause"
+                               << "Pause Mp3" << face;
+        QTest::newRow("Stop") << "Stop"
+                              << "Stop Mp3" << face;
+        QTest::newRow("Forward") << "Forward"
+                                 << "Forward" << face;
+        QTest::newRow("fltRemove") << "fltRemove"
+                                   << "Remove MP3 files from the list " << face;
+        QTest::newRow("fltBrowse3") << "fltBrowse3"
+                                    << "Select Mp3 File To Divide" << 0x00FF00u;
+        QTest::newRow("fltBrowse1")
+            << "fltBrowse1"
+            << "Select The Directory To Save The Divided Files" << 0x00FF00u;
+        QTest::newRow("fltDivide") << "fltDivide"
+                                   << "Divide Mp3 File" << face;
+        QTest::newRow("fltBrowse(0)") << "fltBrowse(0)"
+                                      << "Select Mp3 File 1" << 0x00FFFFu;
+        QTest::newRow("fltBrowse(1)") << "fltBrowse(1)"
+                                      << "Select Mp3 File 2" << 0x00FFFFu;
+        QTest::newRow("fltMerge") << "fltMerge"
+                                  << "Merge Mp3 File 1 and Mp3 File 2" << face;
     }
     void buttons()
     {
@@ -141,11 +158,16 @@ private slots:
         QTest::addColumn<QString>("timeElapsed"); // stored text, or empty for none
         QTest::addColumn<float>("volumeShown");
         QTest::addColumn<bool>("elapsed");
-        QTest::newRow("first run") << "" << "" << 500.0f << true;
-        QTest::newRow("remaining time") << "" << "False" << 500.0f << false;
-        QTest::newRow("digits followed by letters") << "750abc" << "True" << 750.0f << true;
-        QTest::newRow("no number at all") << "loud" << "" << 0.0f << true;
-        QTest::newRow("neither True nor False") << "" << "maybe" << 500.0f << true;
+        QTest::newRow("first run") << ""
+                                   << "" << 500.0f << true;
+        QTest::newRow("remaining time") << ""
+                                        << "False" << 500.0f << false;
+        QTest::newRow("digits followed by letters") << "750abc"
+                                                    << "True" << 750.0f << true;
+        QTest::newRow("no number at all") << "loud"
+                                          << "" << 0.0f << true;
+        QTest::newRow("neither True nor False") << ""
+                                                << "maybe" << 500.0f << true;
     }
     void startUp()
     {
