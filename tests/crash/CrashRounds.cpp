@@ -1,0 +1,101 @@
+#include "CrashRounds.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <thread>
+
+CrashRounds::CrashRounds(QStringList arguments, std::function<void()> restore, std::seed_seq& seed)
+    : m_arguments(std::move(arguments)), m_restore(std::move(restore)), m_random(seed)
+{
+}
+
+CrashRounds::Run CrashRounds::run(std::optional<microseconds> killAfter)
+{
+    Run run;
+    m_restore();
+    QProcess worker;
+    worker.start(QStringLiteral(CRASH_WORKER), m_arguments);
+    if (!worker.waitForReadyRead(10000) || worker.readAllStandardOutput() != "go\n") {
+        run.failure = QStringLiteral("the worker did not start: ") + worker.errorString();
+        return run;
+    }
+    const auto begun = std::chrono::steady_clock::now();
+    const qint64 pid = worker.processId(); // reads 0 once the worker has ended
+    m_workers.append(pid);
+    if (killAfter) {
+        std::this_thread::sleep_for(*killAfter);
+        ::kill(pid_t(pid), SIGKILL);
+    }
+    const bool ended = worker.waitForFinished(30000);
+    run.workTime =
+        std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - begun);
+    run.killed = worker.exitStatus() == QProcess::CrashExit;
+    if (!ended)
+        run.failure = QStringLiteral("the worker did not end");
+    else if (!run.killed && worker.exitCode() != 0)
+        run.failure = QStringLiteral("the worker failed: ") +
+                      QString::fromLocal8Bit(worker.readAllStandardError());
+    return run;
+}
+
+// The shortest of three runs: a busy machine only ever makes a run longer.
+CrashRounds::Run CrashRounds::timedRun()
+{
+    Run shortest;
+    for (int n = 0; n < 3; ++n) {
+        const Run next = run(std::nullopt);
+        if (!next.failure.isEmpty())
+            return next;
+        if (n == 0 || next.workTime < shortest.workTime)
+            shortest = next;
+    }
+    return shortest;
+}
+
+Tally CrashRounds::killRepeatedly(int kills, int mostRuns, const Check& check)
+{
+    Tally tally;
+    const Run timed = timedRun();
+    tally.failure = timed.failure;
+    microseconds workTime = timed.workTime;
+    while (tally.failure.isEmpty() && tally.kills < kills && tally.runs < mostRuns) {
+        // A moment of the work, or a little after it, so that some kills come after its end.
+        std::uniform_int_distribution<qint64> moments(0, workTime.count() * 5 / 4);
+        const microseconds moment(moments(m_random));
+        const Run next = run(moment);
+        ++tally.runs;
+        tally.kills += next.killed;
+        if (!next.killed) // it was done sooner
+            workTime = std::min(workTime, moment);
+        Left left = Left::AsBefore;
+        tally.failure = next.failure.isEmpty() ? check(left) : next.failure;
+        if (!tally.failure.isEmpty())
+            tally.failure = QStringLiteral("run %1: %2").arg(tally.runs).arg(tally.failure);
+        ++(left == Left::AsBefore ? tally.asBefore
+           : left == Left::Whole  ? tally.whole
+                                  : tally.partial);
+    }
+    return tally;
+}
+
+QString CrashRounds::runToTheEnd()
+{
+    return run(std::nullopt).failure;
+}
+
+QString CrashRounds::strayIn(const QString& folder, const QStringList& expected) const
+{
+    static const QRegularExpression replacement(
+        QStringLiteral("^\\.Varnosk-(\\d+)-[0-9a-f]{16}\\.part$"));
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        if (expected.contains(name))
+            continue;
+        const QRegularExpressionMatch match = replacement.match(name);
+        if (!match.hasMatch() || !m_workers.contains(match.captured(1).toLongLong()))
+            return name;
+    }
+    return {};
+}
