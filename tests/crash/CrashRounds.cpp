@@ -27,10 +27,11 @@ CrashRounds::Run CrashRounds::run(std::optional<microseconds> killAfter)
     if (killAfter) {
         std::this_thread::sleep_for(*killAfter);
         ::kill(pid_t(pid), SIGKILL);
+    } else if (worker.waitForReadyRead(30000)) { // "done"
+        run.workTime =
+            std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - begun);
     }
     const bool ended = worker.waitForFinished(30000);
-    run.workTime =
-        std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - begun);
     run.killed = worker.exitStatus() == QProcess::CrashExit;
     if (!ended)
         run.failure = QStringLiteral("the worker did not end");

@@ -51,7 +51,7 @@ private:
     struct Run
     {
         bool killed = false;
-        microseconds workTime{0}; // from the start of the work to the end of the process
+        microseconds workTime{0}; // of a run that was not killed
         QString failure;
     };
 

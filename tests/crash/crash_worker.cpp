@@ -1,6 +1,7 @@
 // Runs one file-surgery job for the crash-safety test, which kills it with SIGKILL at a random
 // moment:  crash_worker join-start|join-end|join-middle|cut <file 1 or source> <file 2 or target>
-// It prints "go" just before the work starts, so that the test can time its kill from there.
+// It prints "go" just before the work starts and "done" just after it ends, so that the test can
+// time its kills by the work alone, not by the start and end of the process.
 #include "CrashJobs.h"
 #include "RecordingProgress.h"
 #include "surgery/ChunkFiles.h"
@@ -43,6 +44,8 @@ int main(int argc, char* argv[])
     }
     try {
         run(argv[1], QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+        std::puts("done");
+        std::fflush(stdout);
     } catch (const SurgeryError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
