@@ -30,7 +30,6 @@ QString makeScratchFolder()
     writeText(folder, QStringLiteral("empty.mp3"), QByteArray());
     writeText(folder, QStringLiteral("text.mp3"), "not music\n");
     folder.mkdir(QStringLiteral("folder.mp3"));
-    QDir::setCurrent(folder.path());
     return folder.path();
 }
 

@@ -8,22 +8,21 @@ namespace {
 // Enough for any sequence of opening, playing, seeking and asking; more only slows the fuzzer.
 constexpr int mostCommands = 64;
 
-// The service opens whatever path it is given. A path with a slash could name any file on the
-// machine, so only its last part is kept: a name in the scratch folder.
+// The service opens whatever path it is given, so an open keeps only the last part of its path,
+// in the scratch folder: the fuzzer never reads the rest of the machine.
 QString confined(const QString& command)
 {
     const ParsedMediaCommand parsed = parseMediaCommand(command);
-    if (parsed.status != MediaStatus::Ok || parsed.command.verb != MediaCommand::Verb::Open ||
-        !parsed.command.path.contains(u'/'))
+    if (parsed.status != MediaStatus::Ok || parsed.command.verb != MediaCommand::Verb::Open)
         return command;
-    return QStringLiteral("Open \"%1\" Alias CurrMp3").arg(parsed.command.path.section(u'/', -1));
+    return QStringLiteral("Open \"%1/%2\" Alias CurrMp3")
+        .arg(mediaScratchFolder(), parsed.command.path.section(u'/', -1));
 }
 
 } // namespace
 
 QString fuzzMediaCommands(QByteArrayView input)
 {
-    mediaScratchFolder();
     CheckedMediaService service;
     qsizetype start = 0;
     for (int n = 0; n < mostCommands && start <= input.size(); ++n) {
