@@ -6,6 +6,20 @@
 #include <csignal>
 #include <thread>
 
+namespace {
+
+// Waits for the worker's next line of output, which must be line.
+bool awaitLine(QProcess& worker, const QByteArray& line)
+{
+    while (!worker.canReadLine()) {
+        if (!worker.waitForReadyRead(30000))
+            return false;
+    }
+    return worker.readLine() == line;
+}
+
+} // namespace
+
 CrashRounds::CrashRounds(QStringList arguments, std::function<void()> restore, std::seed_seq& seed)
     : m_arguments(std::move(arguments)), m_restore(std::move(restore)), m_random(seed)
 {
@@ -17,17 +31,17 @@ CrashRounds::Run CrashRounds::run(std::optional<microseconds> killAfter)
     m_restore();
     QProcess worker;
     worker.start(QStringLiteral(CRASH_WORKER), m_arguments);
-    if (!worker.waitForReadyRead(10000) || worker.readAllStandardOutput() != "go\n") {
+    const qint64 pid = worker.waitForStarted() ? worker.processId() : 0;
+    m_workers.append(pid);
+    if (!awaitLine(worker, "go\n")) {
         run.failure = QStringLiteral("the worker did not start: ") + worker.errorString();
         return run;
     }
     const auto begun = std::chrono::steady_clock::now();
-    const qint64 pid = worker.processId(); // reads 0 once the worker has ended
-    m_workers.append(pid);
     if (killAfter) {
         std::this_thread::sleep_for(*killAfter);
         ::kill(pid_t(pid), SIGKILL);
-    } else if (worker.waitForReadyRead(30000)) { // "done"
+    } else if (awaitLine(worker, "done\n")) {
         run.workTime =
             std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - begun);
     }
