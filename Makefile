@@ -4,8 +4,9 @@ BUILD_TYPE   ?= RelWithDebInfo
 CMAKE_FLAGS  ?=
 JOBS         ?= $(shell nproc)
 TEST_ENV      = QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-sanitize bench gallery screenshots install clean
+.PHONY: all deps build run test test-sanitize fuzz bench gallery screenshots install clean
 
 all: build
 
@@ -26,6 +27,13 @@ test-sanitize:
 	$(MAKE) test BUILD=build-sanitize BUILD_TYPE=Debug \
 		CMAKE_FLAGS="$(CMAKE_FLAGS) -DVARNOSK_SANITIZE=ON"
 
+# Each fuzz target runs FUZZ_SECONDS from its seeds, in a clang build of its own.
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DVARNOSK_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
 bench:
 	$(MAKE) build BUILD=build-release BUILD_TYPE=Release CMAKE_FLAGS="$(CMAKE_FLAGS) -DBUILD_TESTING=OFF"
 	cmake --build build-release --target bench
@@ -40,4 +48,4 @@ install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
-	rm -rf build build-sanitize build-release
+	rm -rf build build-sanitize build-release build-fuzz

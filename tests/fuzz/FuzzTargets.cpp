@@ -1,0 +1,29 @@
+#include "FuzzTargets.h"
+
+#include <array>
+
+namespace {
+
+struct NamedEntry
+{
+    QStringView name;
+    FuzzEntry entry;
+};
+
+constexpr std::array entries{
+    NamedEntry{u"media_commands", &fuzzMediaCommands},
+    NamedEntry{u"media_file", &fuzzMediaFile},
+    NamedEntry{u"lenient_number", &fuzzLenientNumber},
+    NamedEntry{u"multi_file_name", &fuzzMultiFileName},
+};
+
+} // namespace
+
+FuzzEntry fuzzEntry(QStringView target)
+{
+    for (const NamedEntry& named : entries) {
+        if (named.name == target)
+            return named.entry;
+    }
+    return nullptr;
+}

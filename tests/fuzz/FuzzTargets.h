@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Every fuzz target is one function that takes one input and returns what went wrong, or an
+// empty text when the code under test kept its promises. The libFuzzer programs and the replay
+// of their findings in the test suite call the same functions.
+using FuzzEntry = QString (*)(QByteArrayView input);
+
+// Command texts, one a line, sent to the process-wide media service.
+QString fuzzMediaCommands(QByteArrayView input);
+// The bytes as a file that the media service opens, measures, plays for a moment and closes.
+QString fuzzMediaFile(QByteArrayView input);
+// UTF-8 text read as a typed or stored number.
+QString fuzzLenientNumber(QByteArrayView input);
+// UTF-8 text taken apart as an open dialog's result.
+QString fuzzMultiFileName(QByteArrayView input);
+
+// The entry of a target by its name ("media_commands", "media_file", "lenient_number",
+// "multi_file_name"); null for another name.
+FuzzEntry fuzzEntry(QStringView target);
