@@ -92,7 +92,7 @@ void SurgeryCommands::runCopy(ProgressBar& bar, const std::function<QString(Prog
     QString finished;
     QString failure;
     try {
-        CopyGuard guard;
+        // The engine holds the process-wide guard for the length of the copy itself.
         ProgressBarSink sink(bar);
         finished = copy(sink);
     } catch (const SurgeryError& error) {
@@ -180,15 +180,13 @@ void SurgeryCommands::fltDivide_Click()
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
 {
-    // The join asks its own channel. While the player holds a file open the alias is taken, so
-    // the open fails; the channel is then freed first, as it is closed after this anyway.
+    // The join asks its own channel. The alias may be held by the player's file, and the open
+    // would then fail while Length answered for that file; the channel is closed after this
+    // anyway, so it is freed first.
     cMCI channel(*s.media);
+    channel.CloseMCI();
     channel.setFileName(file1);
     channel.OpenMCI();
-    if (channel.lastStatus() != 0) {
-        channel.CloseMCI();
-        channel.OpenMCI();
-    }
     return playSecondsFromLength(channel.Length(), file1);
 }
 

@@ -55,7 +55,7 @@ private:
     void showError(const QString& text);
     void showFinish(const QString& text);
     QString pickExistingFile();
-    // Runs one copy under the process-wide guard and turns every failure into one message.
+    // Runs one copy with its bar shown and turns every failure into one message.
     void runCopy(ProgressBar& bar, const std::function<QString(ProgressSink&)>& copy,
                  const std::function<QString(const SurgeryError&)>& describe);
     bool refuseWhileCopying();
