@@ -43,6 +43,12 @@ QString ownDescription(const SurgeryError& error)
     return error.description();
 }
 
+// The channel answers in a blank-padded field; a message quotes the answer itself.
+QString lengthReply(cMCI& channel)
+{
+    return channel.Length().trimmed();
+}
+
 } // namespace
 
 SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
@@ -128,7 +134,7 @@ void SurgeryCommands::fltCutAndSave_Click()
 
     const QString quoted = s.player->FileName();
     const QString source = quoted.mid(1, quoted.size() - 2);
-    const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), s.player->Length()};
+    const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
     runCopy(
         *join.Progress,
         [&](ProgressSink& bar) {
@@ -180,6 +186,9 @@ void SurgeryCommands::fltDivide_Click()
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
 {
+    // A file 1 that is missing or no file is reported for what it is, not as a length the
+    // player cannot tell.
+    ChunkFiles().FileLength(file1);
     // The join asks its own channel. The alias may be held by the player's file, and the open
     // would then fail while Length answered for that file; the channel is closed after this
     // anyway, so it is freed first.
@@ -187,7 +196,7 @@ qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
     channel.CloseMCI();
     channel.setFileName(file1);
     channel.OpenMCI();
-    return playSecondsFromLength(channel.Length(), file1);
+    return playSecondsFromLength(lengthReply(channel), file1);
 }
 
 void SurgeryCommands::fltMerge_Click()
