@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString OpenOneFile = "528384";    // explorer, file must exist
+const QString OpenOneFile = "528384";  // explorer, file must exist
 const QString SaveWithPrompt = "524290"; // explorer, overwrite prompt
 
 const QString TooBigToCut = "The file is too big.Varnosk can not cut it\r\n"
@@ -43,10 +43,17 @@ QString ownDescription(const SurgeryError& error)
     return error.description();
 }
 
+// The channel answers in a blank-padded field; a message quotes the answer itself.
+QString lengthReply(cMCI& channel)
+{
+    return channel.Length().trimmed();
+}
+
 } // namespace
 
 SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
-                                 const DividePanel& divide, const JoinPanel& join, QObject* parent)
+                                 const DividePanel& divide, const JoinPanel& join,
+                                 QObject* parent)
     : QObject(parent), s(services), cut(cut), divide(divide), join(join)
 {
     connect(cut.fltCutAndSave, &MorphButton::Click, this, &SurgeryCommands::fltCutAndSave_Click);
@@ -91,7 +98,8 @@ void SurgeryCommands::runCopy(ProgressBar& bar, const std::function<QString(Prog
     QString finished;
     QString failure;
     try {
-        ProgressBarSink sink(bar); // the engine itself holds the guard while it copies
+        // The engine holds the process-wide guard for the length of the copy itself.
+        ProgressBarSink sink(bar);
         finished = copy(sink);
     } catch (const SurgeryError& error) {
         failure = describe(error);
@@ -126,7 +134,7 @@ void SurgeryCommands::fltCutAndSave_Click()
 
     const QString quoted = s.player->FileName();
     const QString source = quoted.mid(1, quoted.size() - 2);
-    const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), s.player->Length()};
+    const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
     runCopy(
         *join.Progress,
         [&](ProgressSink& bar) {
@@ -178,16 +186,17 @@ void SurgeryCommands::fltDivide_Click()
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
 {
-    // The join asks its own channel. While the player holds a file open the alias is taken, so
-    // the open fails; the channel is then freed first, as it is closed after this anyway.
+    // A file 1 that is missing or no file is reported for what it is, not as a length the
+    // player cannot tell.
+    ChunkFiles().FileLength(file1);
+    // The join asks its own channel. The alias may be held by the player's file, and the open
+    // would then fail while Length answered for that file; the channel is closed after this
+    // anyway, so it is freed first.
     cMCI channel(*s.media);
+    channel.CloseMCI();
     channel.setFileName(file1);
     channel.OpenMCI();
-    if (channel.lastStatus() != 0) {
-        channel.CloseMCI();
-        channel.OpenMCI();
-    }
-    return playSecondsFromLength(channel.Length(), file1);
+    return playSecondsFromLength(lengthReply(channel), file1);
 }
 
 void SurgeryCommands::fltMerge_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+
 #include <functional>
 
 class cCommonDLG;
@@ -25,11 +26,11 @@ class SurgeryCommands : public QObject
 public:
     struct Services
     {
-        QWidget* owner; // the main window, owner of every dialog
+        QWidget* owner;       // the main window, owner of every dialog
         UserPrompts* prompts;
-        cCommonDLG* dialog;  // the window's shared file dialog
-        cMCI* player;        // the player's channel: its file is the one that is cut
-        MediaService* media; // for the join's own channel
+        cCommonDLG* dialog;   // the window's shared file dialog
+        cMCI* player;         // the player's channel: its file is the one that is cut
+        MediaService* media;  // for the join's own channel
     };
 
     SurgeryCommands(const Services& services, const CutPanel& cut, const DividePanel& divide,
@@ -54,7 +55,7 @@ private:
     void showError(const QString& text);
     void showFinish(const QString& text);
     QString pickExistingFile();
-    // Runs one copy and turns every failure into one message.
+    // Runs one copy with its bar shown and turns every failure into one message.
     void runCopy(ProgressBar& bar, const std::function<QString(ProgressSink&)>& copy,
                  const std::function<QString(const SurgeryError&)>& describe);
     bool refuseWhileCopying();

@@ -14,6 +14,7 @@
 #include "window/OpenURL.h"
 #include "window/PanelWidgets.h"
 #include "window/Playlist.h"
+#include "window/PlaylistDrop.h"
 #include "window/ScreenCentre.h"
 #include "window/Settings.h"
 #include "window/cCommonDLG.h"
@@ -79,6 +80,7 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     timer->setInterval(1000);
 
     list = std::make_unique<Playlist>(cut.lstPlayList, playListPath, *dialog);
+    new PlaylistDrop(*list, cut.lstPlayList, this);
     menuHolder = new frmMenu(*list, this);
     menuHolder->hide();
     timeDisplay = new TimeDisplay({cut.MusicTime, cut.Colon, cut.Negative, cut.BlankSpace}, this);

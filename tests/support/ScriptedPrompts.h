@@ -38,6 +38,8 @@ public:
     void answerYesNo(bool yes) { m_yesNoAnswers.enqueue(yes); }
 
     const QList<ShownMessage>& messages() const { return m_messages; }
+    // Each message as "<title> (<icon>): <text>", so that a test compares them all at once.
+    QStringList messageSummaries() const;
     const QList<AskedQuestion>& questions() const { return m_questions; }
     const QList<FilePickerRequest>& openRequests() const { return m_openRequests; }
     const QList<FilePickerRequest>& saveRequests() const { return m_saveRequests; }

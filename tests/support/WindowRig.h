@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompts.h"
 #include "SimulatedMediaService.h"
+#include "playback/cMCI.h"
 #include "window/frmMain.h"
 
 #include <QSettings>
@@ -39,4 +40,18 @@ struct WindowRig
     ScriptedPrompts prompts;
     SimulatedMediaService media;
     frmMain window{prompts, media};
+};
+
+// A main window on the process's real media service, for what only real decoding shows. All
+// channels of the process share the one alias, so the rig closes it again when it ends.
+struct RealMediaWindowRig
+{
+    explicit RealMediaWindowRig(const TestSettings::Preset& preset = {}) : settings(preset) {}
+    ~RealMediaWindowRig() { cMCI(processMediaService()).CloseMCI(); }
+    RealMediaWindowRig(const RealMediaWindowRig&) = delete;
+    RealMediaWindowRig& operator=(const RealMediaWindowRig&) = delete;
+
+    TestSettings settings;
+    ScriptedPrompts prompts;
+    frmMain window{prompts, processMediaService()};
 };

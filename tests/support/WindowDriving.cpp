@@ -1,0 +1,69 @@
+#include "WindowDriving.h"
+
+#include "ScriptedPrompts.h"
+#include "controls/MorphButton.h"
+#include "controls/SeekLine.h"
+#include "window/frmMain.h"
+
+#include <QListWidget>
+
+namespace drive {
+
+void addAndPlay(frmMain& window, ScriptedPrompts& prompts, const QString& file)
+{
+    const CutPanel& cut = window.cutPanel();
+    prompts.answerOpen({file});
+    cut.OpenFiles->click();
+    // The add command makes the first entry current; the new one is the last.
+    cut.lstPlayList->setCurrentRow(cut.lstPlayList->count() - 1);
+    cut.Play->click();
+}
+
+void markCut(frmMain& window, float from, float to)
+{
+    const CutPanel& cut = window.cutPanel();
+    cut.Pos->SeekTo(from);
+    cut.optClipMark[0]->click();
+    cut.Pos->SeekTo(to);
+    cut.optClipMark[1]->click();
+}
+
+void cutTo(frmMain& window, ScriptedPrompts& prompts, const QString& target)
+{
+    prompts.answerSave(target);
+    window.cutPanel().fltCutAndSave->click();
+}
+
+void pickDivide(frmMain& window, ScriptedPrompts& prompts, const QString& source,
+                const QString& folder)
+{
+    prompts.answerOpen({source});
+    window.dividePanel().fltBrowse3->click();
+    prompts.answerFolder(folder);
+    window.dividePanel().fltBrowse1->click();
+}
+
+void pickJoin(frmMain& window, ScriptedPrompts& prompts, const QString& file1, const QString& file2)
+{
+    prompts.answerOpen({file1});
+    window.joinPanel().fltBrowse[0]->click();
+    prompts.answerOpen({file2});
+    window.joinPanel().fltBrowse[1]->click();
+}
+
+void showPanel(frmMain& window, const char* switchButton)
+{
+    window.findChild<MorphButton*>(switchButton)->click();
+}
+
+} // namespace drive
+
+QString errorBox(const QString& text)
+{
+    return QStringLiteral("Error (error): ") + text;
+}
+
+QString finishBox(const QString& text)
+{
+    return QStringLiteral("Finish (information): ") + text;
+}
