@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Varnosk");
     QApplication::setApplicationName("Varnosk");
+    QGuiApplication::setDesktopFileName("varnosk"); // ties the window to its desktop entry
 
     QtUserPrompts prompts;
     frmMain window(prompts, processMediaService());
