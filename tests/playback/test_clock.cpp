@@ -15,14 +15,6 @@ class TestClock : public QObject
     struct Rig : WindowRig
     {
         using WindowRig::WindowRig;
-        const CutPanel& cut() const { return window.cutPanel(); }
-        QString digits() const
-        {
-            QString text;
-            for (CustomControl* cell : cut().MusicTime)
-                text += QString::number(cell->PictureId() - 11);
-            return text;
-        }
         bool elapsed() const { return window.clock().ShowElapsed(); }
         bool minusShown() const { return !cut().Negative->isHidden(); }
         bool elapsedChecked() const { return window.menus().mnuTimeElapsed()->isChecked(); }

@@ -1,11 +1,10 @@
-#include "ScriptedPrompts.h"
+#include "GeneratedFiles.h"
 #include "WindowRig.h"
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "playback/cMCI.h"
 
-#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,26 +19,15 @@ class TestEndToEnd : public QObject
 
     static QByteArray fixture(const QString& name)
     {
-        QFile file(QString(VARNOSK_FIXTURES) + "/" + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return readFile(QString(VARNOSK_FIXTURES) + "/" + name);
     }
 
     static QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
     {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
+        writeFile(path, bytes);
         return path;
     }
-
-    struct RealRig
-    {
-        TestSettings settings;
-        ScriptedPrompts prompts;
-        frmMain window{prompts, processMediaService()};
-        ~RealRig() { cMCI().CloseMCI(); }
-    };
 
 private slots:
     void cutWhatWasMarkedWhilePlaying()
@@ -52,7 +40,7 @@ private slots:
         const QString path = write(dir, "song with blanks.mp3", source);
         const QString target = dir.filePath("cut.mp3");
 
-        RealRig rig;
+        RealMediaWindowRig rig;
         const CutPanel& cut = rig.window.cutPanel();
         rig.prompts.answerOpen({path});
         cut.OpenFiles->click();
@@ -79,9 +67,7 @@ private slots:
         const qint64 length = source.size();
         const qint64 start = std::max<qint64>(1, qint64(std::floor(left)) * length / 5);
         const qint64 end = qint64(std::floor(left + width)) * length / 5;
-        QFile written(target);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), source.mid(start - 1, end - start));
+        QCOMPARE(readFile(target), source.mid(start - 1, end - start));
     }
 
     void trackPlaysToItsEndAndRestsStoppedAtZero()
@@ -89,7 +75,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = write(dir, "tone.mp3", fixture("tone440-cbr128-stereo.mp3"));
 
-        RealRig rig;
+        RealMediaWindowRig rig;
         const CutPanel& cut = rig.window.cutPanel();
         rig.prompts.answerOpen({path});
         cut.OpenFiles->click();
@@ -99,10 +85,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window.Timer1()->isActive(), 6000);
         QCOMPARE(cut.Pos->Value(), 0.0f);
-        QString digits;
-        for (CustomControl* cell : cut.MusicTime)
-            digits += QString::number(cell->PictureId() - 11);
-        QCOMPARE(digits, QString("0000"));
+        QCOMPARE(rig.digits(), QString("0000"));
         QVERIFY(cMCI().Mode().startsWith("stopped"));
         QCOMPARE(cut.lstPlayList->item(0)->text(), QString("1. tone.mp3 - [00:02]"));
     }

@@ -31,17 +31,9 @@ class TestPlayer : public QObject
             cut().OpenFiles->click();
             window.show(); // a double click needs the entries laid out
         }
-        const CutPanel& cut() const { return window.cutPanel(); }
         QListWidget* list() const { return cut().lstPlayList; }
         Player& player() { return window.playerController(); }
         bool timerOn() const { return window.Timer1()->isActive(); }
-        QString digits() const
-        {
-            QString text;
-            for (CustomControl* cell : cut().MusicTime)
-                text += QString::number(cell->PictureId() - 11);
-            return text;
-        }
         // Brings the player into a state, then forgets the commands that took it there.
         void enter(State state)
         {

@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompts.h"
 #include "SimulatedMediaService.h"
+#include "controls/CustomControl.h"
 #include "playback/cMCI.h"
 #include "window/frmMain.h"
 
@@ -31,8 +32,26 @@ struct TestSettings
     }
 };
 
+// What a test reads of a rig's window: its panels and the digits the clock shows.
+template <class Rig> struct WindowShortcuts
+{
+    const CutPanel& cut() const { return window().cutPanel(); }
+    const DividePanel& divide() const { return window().dividePanel(); }
+    const JoinPanel& join() const { return window().joinPanel(); }
+    QString digits() const
+    {
+        QString text;
+        for (CustomControl* cell : cut().MusicTime)
+            text += QString::number(cell->PictureId() - 11); // pictures 11 to 20 are 0 to 9
+        return text;
+    }
+
+private:
+    const frmMain& window() const { return static_cast<const Rig*>(this)->window; }
+};
+
 // A main window on a simulated media service and scripted prompts.
-struct WindowRig
+struct WindowRig : WindowShortcuts<WindowRig>
 {
     explicit WindowRig(const TestSettings::Preset& preset = {}) : settings(preset) {}
 
@@ -44,7 +63,7 @@ struct WindowRig
 
 // A main window on the process's real media service, for what only real decoding shows. All
 // channels of the process share the one alias, so the rig closes it again when it ends.
-struct RealMediaWindowRig
+struct RealMediaWindowRig : WindowShortcuts<RealMediaWindowRig>
 {
     explicit RealMediaWindowRig(const TestSettings::Preset& preset = {}) : settings(preset) {}
     ~RealMediaWindowRig() { cMCI(processMediaService()).CloseMCI(); }

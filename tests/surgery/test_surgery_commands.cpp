@@ -29,9 +29,6 @@ class TestSurgeryCommands : public QObject
     {
         QTemporaryDir dir;
 
-        const CutPanel& cut() const { return window.cutPanel(); }
-        const DividePanel& divide() const { return window.dividePanel(); }
-        const JoinPanel& join() const { return window.joinPanel(); }
         QString path(const QString& name) const { return dir.filePath(name); }
         QStringList messages() const { return prompts.messageSummaries(); }
         FolderSnapshot snapshot() const { return FolderSnapshot(dir.path()); }

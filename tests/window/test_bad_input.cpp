@@ -34,9 +34,6 @@ class TestBadInput : public QObject
             ::chmod(QFile::encodeName(dir.path()), 0755);
         }
 
-        const CutPanel& cut() const { return window.cutPanel(); }
-        const DividePanel& divide() const { return window.dividePanel(); }
-        const JoinPanel& join() const { return window.joinPanel(); }
         QString path(const QString& name) const { return dir.filePath(name); }
         QStringList messages() const { return prompts.messageSummaries(); }
         FolderSnapshot snapshot() const { return FolderSnapshot(dir.path()); }
