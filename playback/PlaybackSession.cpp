@@ -143,7 +143,7 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
     const quint32 generation = m_generation.load(std::memory_order_acquire);
     const int volume = m_volume.load(std::memory_order_relaxed);
     int done = 0;
-    while (done < frames) {
+    while (done < frames && primed(generation)) {
         SampleBlock* block = m_ring.readable();
         if (!block)
             break; // the decoder is behind: silence, and the position waits
@@ -167,6 +167,24 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
             releaseFront();
     }
     std::fill(samples + done * m_channels, samples + frames * m_channels, std::int16_t(0));
+}
+
+// A new start plays nothing until the ring is full or holds the whole rest of the file, so the
+// sound never begins with a gap while the decoder catches up with the device.
+bool PlaybackSession::primed(quint32 generation)
+{
+    if (m_primedGeneration == generation)
+        return true;
+    while (const SampleBlock* front = m_ring.readable()) {
+        if (front->generation == generation)
+            break;
+        releaseFront();
+    }
+    const SampleBlock* newest = m_ring.newest();
+    const bool wholeRestDecoded = newest && newest->generation == generation && newest->endOfStream;
+    if (m_ring.filled() == SampleRing::capacity || wholeRestDecoded)
+        m_primedGeneration = generation;
+    return m_primedGeneration == generation;
 }
 
 void PlaybackSession::releaseFront()

@@ -53,7 +53,9 @@ private:
     PlaybackSession(std::unique_ptr<Mp3Decoder> decoder, int volume);
 
     void fill(std::int16_t* samples, int frames) override;
-    void releaseFront(); // callback only
+    // Callback only.
+    void releaseFront();
+    bool primed(quint32 generation);
     Playhead playhead() const;
     // Next generation starting at the frame of ms; false when ms lies past the end.
     bool startGeneration(qint64 ms);
@@ -68,6 +70,7 @@ private:
     std::atomic<quint64> m_playhead{0}; // packed Playhead, written by the callback
     std::atomic<int> m_volume;
     int m_framesTakenFromFront = 0; // callback only
+    quint32 m_primedGeneration = 0; // callback only
 
     // Caller side.
     PlaybackMode m_mode = PlaybackMode::Stopped;

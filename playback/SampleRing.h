@@ -42,6 +42,18 @@ public:
             return nullptr;
         return &m_blocks[read % capacity];
     }
+    // The most recently published block, or null when the ring is empty.
+    const SampleBlock* newest()
+    {
+        const std::size_t written = m_written.load(std::memory_order_acquire);
+        if (written == m_read.load(std::memory_order_relaxed))
+            return nullptr;
+        return &m_blocks[(written - 1) % capacity];
+    }
+    std::size_t filled() const
+    {
+        return m_written.load(std::memory_order_acquire) - m_read.load(std::memory_order_relaxed);
+    }
     // Returns how many filled blocks are left.
     std::size_t release()
     {
