@@ -182,8 +182,9 @@ private slots:
         channel.CloseMCI();
         const Samples out = readSamples(m_output);
         QVERIFY(peakOf(out) > 10000);
-        // The last 2500 - mutedFrom ms, less one device buffer still on its way, are silent.
-        const size_t silentFrames = size_t((2500 - mutedFrom - 30) * 44100 / 1000);
+        // The last 2500 - mutedFrom ms are silent, less one device buffer (2048 frames, 46 ms)
+        // that the callback may have been filling at the old volume when the position was read.
+        const size_t silentFrames = size_t((2500 - mutedFrom - 50) * 44100 / 1000);
         QVERIFY(silentFrames > 4410);
         const Samples tail(out.end() - qsizetype(silentFrames * 2), out.end());
         QCOMPARE(peakOf(tail), 0);
