@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -47,6 +49,20 @@ void syncFolder(const QString& folder)
     }
 }
 
+// Renaming over a large file frees all its blocks, which takes the file system a good part of a
+// second per gigabyte. Holding the old file open across the rename defers that work to the last
+// close, which then happens on a pool thread instead of the one that waits for the commit.
+int holdOldContent(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+void releaseInBackground(int fd)
+{
+    if (fd >= 0)
+        QThreadPool::globalInstance()->start([fd] { ::close(fd); });
+}
+
 } // namespace
 
 ReplacementFile::ReplacementFile(const QString& target, const ChunkFiles& files)
@@ -84,6 +100,8 @@ void ReplacementFile::commit()
     if (::chmod(QFile::encodeName(m_path).constData(), m_mode) != 0)
         throw fileError(errno, m_path, FileAction::Write);
     m_files.syncToDisk(m_path);
+    const int oldContent = holdOldContent(m_target);
+    const auto release = qScopeGuard([oldContent] { releaseInBackground(oldContent); });
     m_files.replace(m_path, m_target);
     m_committed = true;
     syncFolder(QFileInfo(m_target).absolutePath());
