@@ -1,11 +1,14 @@
 #include "surgery/ChunkFiles.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -68,6 +71,26 @@ bool allZero(const Chunk& buffer)
 {
     return buffer.front() == 0 &&
            std::memcmp(buffer.constData(), buffer.constData() + 1, size_t(buffer.size() - 1)) == 0;
+}
+
+// Flushing a large file can take the disk most of a second. On the window's thread the flush runs
+// beside an event loop that keeps repainting and ticking; user input waits until it is done, so
+// nothing new can start in the meantime.
+int fsyncKeepingWindowAlive(int fd)
+{
+    const auto flush = [fd] { return ::fsync(fd) == 0 ? 0 : errno; };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return flush();
+    QEventLoop loop;
+    int error = 0;
+    std::thread flusher([&] {
+        error = flush();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    flusher.join();
+    return error;
 }
 
 } // namespace
@@ -213,8 +236,8 @@ void ChunkFiles::syncToDisk(const QString& path) const
 {
     askFaultSeam(FileAction::Sync, path);
     FileHandle file(path, O_RDONLY, FileAction::Sync);
-    if (::fsync(file.fd()) != 0)
-        throw fileError(errno, path, FileAction::Sync);
+    if (const int error = fsyncKeepingWindowAlive(file.fd()); error != 0)
+        throw fileError(error, path, FileAction::Sync);
     file.close();
 }
 

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -30,20 +31,31 @@ private:
     float m_value = 0;
 };
 
-// Gives the event loop its turns and remembers the longest time between two of them, counting
-// from start() and up to stop().
+// The longest time the event loop went without running, counting from start() and up to stop():
+// a timer that is always due fires on every pass of the loop, in the surgery's turns as well as
+// in any loop it runs while it waits.
 class StallMeter
 {
 public:
+    StallMeter()
+    {
+        m_pass.setInterval(0);
+        QObject::connect(&m_pass, &QTimer::timeout, [this] { lap(); });
+    }
     ChunkFiles::Turn turn()
     {
-        return [this] {
-            QCoreApplication::processEvents();
-            lap();
-        };
+        return [] { QCoreApplication::processEvents(); };
     }
-    void start() { m_sinceTurn.start(); }
-    void stop() { lap(); }
+    void start()
+    {
+        m_sinceTurn.start();
+        m_pass.start();
+    }
+    void stop()
+    {
+        lap();
+        m_pass.stop();
+    }
     double longestMs() const { return m_longest; }
 
 private:
@@ -53,6 +65,7 @@ private:
         m_sinceTurn.restart();
     }
 
+    QTimer m_pass;
     QElapsedTimer m_sinceTurn;
     double m_longest = 0;
 };
