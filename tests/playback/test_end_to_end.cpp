@@ -48,15 +48,19 @@ private slots:
         const float playSeconds = cut.Pos->Length();
         QCOMPARE(playSeconds, 5.0f);
 
+        // The thumb moves once a second to the whole seconds played; on a busy machine a tick
+        // can come late and skip a second, so the marks are taken where the thumb stands.
         QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1, 4000);
+        const float markedStart = cut.Pos->Value();
         cut.optClipMark[0]->click();
-        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 3, 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= markedStart + 2, 4000);
+        const float markedEnd = cut.Pos->Value();
         cut.optClipMark[1]->click();
 
         const float left = cut.Pos->ClipMarkLeft();
         const float width = cut.Pos->ClipMarkWidth();
-        QCOMPARE(left, 1.0f);
-        QCOMPARE(width, 2.0f);
+        QCOMPARE(left, markedStart);
+        QCOMPARE(width, markedEnd - markedStart);
         rig.prompts.answerSave(target);
         cut.fltCutAndSave->click();
 
