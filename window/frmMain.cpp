@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -158,12 +159,16 @@ void frmMain::Form_Load()
 void frmMain::LoadSettings()
 {
     cut.Volume->setLength(1000);
-    cut.Volume->SeekTo(float(readStoredVolume()));
+    // A hand-edited store may hold any number; the bar and the media volume only go to 1000.
+    cut.Volume->SeekTo(float(std::clamp(readStoredVolume(), 0.0, 1000.0)));
     channel->SetVolume(static_cast<qint16>(roundHalfEven(cut.Volume->Value())));
     timeDisplay->setShowElapsed(readStoredTimeElapsed());
-    join.Progress->setMin(0);
-    join.Progress->setMax(100);
-    join.Progress->setValue(0);
+    // Every copy writes its bar from 0 to 100, the divide's bar too.
+    for (ProgressBar* bar : {join.Progress, divide.ProgressBar1}) {
+        bar->setMin(0);
+        bar->setMax(100);
+        bar->setValue(0);
+    }
 }
 
 void frmMain::showPanel(QWidget* panel)

@@ -374,9 +374,11 @@ void TestSurgeryCommands::divideRoundsTheCount()
     rig.divide().txtNumDivide->setText(count);
     bool shownWhileCopying = false;
     float valueAfterFirstPart = -1;
+    double filledAfterFirstPart = -1;
     QTimer::singleShot(0, &rig.window, [&] {
         shownWhileCopying = !rig.divide().ProgressBar1->isHidden();
         valueAfterFirstPart = rig.divide().ProgressBar1->Value();
+        filledAfterFirstPart = rig.divide().ProgressBar1->filledFraction();
     });
 
     rig.divide().fltDivide->click();
@@ -394,6 +396,7 @@ void TestSurgeryCommands::divideRoundsTheCount()
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
     QVERIFY(shownWhileCopying);
     QCOMPARE(valueAfterFirstPart, firstStep);
+    QCOMPARE(filledAfterFirstPart, double(firstStep) / 100);
     QCOMPARE(rig.divide().ProgressBar1->Value(), 0.0f);
     QVERIFY(rig.divide().ProgressBar1->isHidden());
 }

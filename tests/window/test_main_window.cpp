@@ -135,9 +135,11 @@ private slots:
         QVERIFY(join.Label4->text().startsWith("NB: The Result after the merge operation"));
         QVERIFY(join.Progress->isHidden());
         QVERIFY(divide.ProgressBar1->isHidden());
-        QCOMPARE(join.Progress->Min(), 0.0f);
-        QCOMPARE(join.Progress->Max(), 100.0f);
-        QCOMPARE(join.Progress->Value(), 0.0f);
+        for (ProgressBar* bar : {join.Progress, divide.ProgressBar1}) {
+            QCOMPARE(bar->Min(), 0.0f);
+            QCOMPARE(bar->Max(), 100.0f);
+            QCOMPARE(bar->Value(), 0.0f);
+        }
         QCOMPARE(rig.window.cutPanel().chkMute->text(), QString("Mute"));
         QVERIFY(!rig.window.cutPanel().chkMute->isChecked());
         QCOMPARE(rig.window.cutPanel().lstPlayList->selectionMode(),
@@ -168,6 +170,10 @@ private slots:
                                           << "" << 0.0f << true;
         QTest::newRow("neither True nor False") << ""
                                                 << "maybe" << 500.0f << true;
+        QTest::newRow("above the top") << "99999"
+                                       << "" << 1000.0f << true;
+        QTest::newRow("below zero") << "-20"
+                                    << "" << 0.0f << true;
     }
     void startUp()
     {
