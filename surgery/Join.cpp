@@ -56,11 +56,14 @@ float insertSeconds(double minutes, double seconds)
     return float(minutes * 60 + seconds);
 }
 
+bool insertTimeWellFormed(double minutes, double seconds)
+{
+    return minutes >= 0 && seconds >= 0 && !(minutes == 0 && seconds == 0);
+}
+
 bool insertTimeAccepted(double minutes, double seconds, qint64 playSeconds)
 {
-    if (minutes < 0 || seconds < 0 || (minutes == 0 && seconds == 0))
-        return false;
-    return insertSeconds(minutes, seconds) <= playSeconds;
+    return insertTimeWellFormed(minutes, seconds) && insertSeconds(minutes, seconds) <= playSeconds;
 }
 
 qint64 insertByte(float seconds, qint64 fileLength, qint64 playSeconds, const QString& file)

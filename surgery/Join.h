@@ -25,8 +25,11 @@ struct InsertAt
 // The insert time typed as minutes and seconds.
 float insertSeconds(double minutes, double seconds);
 
-// Whether a typed insert time lies within a file that plays for playSeconds: no negative part,
-// not both zero, and not beyond the end (the end itself is accepted).
+// Whether a typed insert time can lie within any file: no negative part, not both zero.
+bool insertTimeWellFormed(double minutes, double seconds);
+
+// Whether a typed insert time lies within a file that plays for playSeconds: well formed and not
+// beyond the end (the end itself is accepted).
 bool insertTimeAccepted(double minutes, double seconds, qint64 playSeconds);
 
 // The number of bytes of file 1 that come before file 2: nearest(seconds × fileLength) div

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString OpenOneFile = "528384";  // explorer, file must exist
+const QString OpenOneFile = "528384";    // explorer, file must exist
 const QString SaveWithPrompt = "524290"; // explorer, overwrite prompt
 
 const QString TooBigToCut = "The file is too big.Varnosk can not cut it\r\n"
@@ -52,8 +52,7 @@ QString lengthReply(cMCI& channel)
 } // namespace
 
 SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
-                                 const DividePanel& divide, const JoinPanel& join,
-                                 QObject* parent)
+                                 const DividePanel& divide, const JoinPanel& join, QObject* parent)
     : QObject(parent), s(services), cut(cut), divide(divide), join(join)
 {
     connect(cut.fltCutAndSave, &MorphButton::Click, this, &SurgeryCommands::fltCutAndSave_Click);
@@ -232,6 +231,20 @@ void SurgeryCommands::fltMerge_Click()
         return error.number() == SurgeryError::FileAccess ? FileInUse : error.description();
     };
     if (at.mode == JoinMode::Middle) {
+        const double minutes = leadingNumber(divide.txtTime[0]->text());
+        const double seconds = leadingNumber(divide.txtTime[1]->text());
+        const auto refuseTime = [this] {
+            showError("out of real time");
+            divide.txtTime[0]->clear();
+            divide.txtTime[1]->clear();
+            divide.txtTime[0]->setFocus();
+        };
+        // Learning file 1's length stops the player, so a time that fits no file is refused
+        // before that.
+        if (!insertTimeWellFormed(minutes, seconds)) {
+            refuseTime();
+            return;
+        }
         try {
             at.playSeconds = joinPlaySeconds(file1);
         } catch (const SurgeryError& error) {
@@ -242,13 +255,8 @@ void SurgeryCommands::fltMerge_Click()
         }
         // File 1 was opened only to learn its length; leave nothing open for the player.
         cMCI(*s.media).CloseMCI();
-        const double minutes = leadingNumber(divide.txtTime[0]->text());
-        const double seconds = leadingNumber(divide.txtTime[1]->text());
         if (!insertTimeAccepted(minutes, seconds, at.playSeconds)) {
-            showError("out of real time");
-            divide.txtTime[0]->clear();
-            divide.txtTime[1]->clear();
-            divide.txtTime[0]->setFocus();
+            refuseTime();
             return;
         }
         at.seconds = insertSeconds(minutes, seconds);

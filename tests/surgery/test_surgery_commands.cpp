@@ -20,6 +20,8 @@
 
 // The cut, divide and join commands as the user meets them: through the buttons of the real
 // window, on real files, with the pickers answered and every message recorded.
+Q_DECLARE_METATYPE(SimulatedMediaService::State)
+
 class TestSurgeryCommands : public QObject
 {
     Q_OBJECT
@@ -534,25 +536,31 @@ void TestSurgeryCommands::eachModeJoinsAndReports()
 
 void TestSurgeryCommands::insertTimeOutOfRealTime_data()
 {
+    using State = SimulatedMediaService::State;
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("seconds");
+    // A time that fits no file is refused before file 1's length is asked for, which would
+    // stop the player.
+    QTest::addColumn<State>("player");
     QTest::newRow("0:00") << "0"
-                          << "0";
+                          << "0" << State::Playing;
     QTest::newRow("nothing typed") << ""
-                                   << "";
+                                   << "" << State::Playing;
     QTest::newRow("-1 min") << "-1"
-                            << "30";
+                            << "30" << State::Playing;
     QTest::newRow("-3 s") << "1"
-                          << "-3";
+                          << "-3" << State::Playing;
     QTest::newRow("1 s beyond 200 s") << "3"
-                                      << "21";
+                                      << "21" << State::Closed;
 }
 
 void TestSurgeryCommands::insertTimeOutOfRealTime()
 {
     QFETCH(QString, minutes);
     QFETCH(QString, seconds);
+    QFETCH(SimulatedMediaService::State, player);
     Rig rig;
+    rig.play(rig.makeFile("other.mp3", 1000, 3), 62000);
     rig.showActive("cmdJoin");
     const QString file1 = rig.makeFile("one.mp3", 4000000);
     rig.media.addFile(file1, 200999);
@@ -569,6 +577,7 @@ void TestSurgeryCommands::insertTimeOutOfRealTime()
     QCOMPARE(rig.divide().txtTime[0]->text(), QString());
     QCOMPARE(rig.divide().txtTime[1]->text(), QString());
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
+    QCOMPARE(rig.media.state(), player);
     // The box is on the divide panel; it has the focus as soon as that panel shows.
     drive::showPanel(rig.window, "cmdDivide");
     QCOMPARE(QApplication::focusWidget(), rig.divide().txtTime[0]);
