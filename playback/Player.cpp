@@ -144,8 +144,10 @@ void Player::Tick()
 {
     const qint64 position = replyMilliseconds(p.channel->Position());
     p.Pos->SeekTo(float(position / 1000));
-    const qint64 length = replyMilliseconds(p.channel->Length());
-    p.clock->ShowClock(ClockText(float(p.clock->ShowElapsed() ? position : length - position)));
+    if (p.clock->ShowElapsed())
+        p.clock->ShowClock(ClockText(float(position)));
+    else
+        p.clock->ShowClock(ClockText(float(replyMilliseconds(p.channel->Length()) - position)));
 
     if (replyMilliseconds(p.channel->Length()) == replyMilliseconds(p.channel->Position()))
         Stop();

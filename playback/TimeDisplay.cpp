@@ -4,6 +4,7 @@
 #include "surgery/LenientNumber.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,7 +29,8 @@ QString twoDigits(qint64 n)
 
 QString ClockText(float ms)
 {
-    const qint64 s = wholeSeconds(ms);
+    // A remaining time read from a file whose length changed under it never shows below zero.
+    const qint64 s = std::max<qint64>(wholeSeconds(ms), 0);
     return twoDigits(s / 60) + twoDigits(s % 60);
 }
 

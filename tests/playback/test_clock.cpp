@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("a whole minute") << 60'000.0f << "0100";
         QTest::newRow("100 minutes") << 6'000'000.0f << "10000";
         QTest::newRow("half a millisecond rounds to even") << 999.5f << "0001";
+        QTest::newRow("below zero reads zero") << -1'000.0f << "0000";
     }
     void clockText()
     {

@@ -302,13 +302,22 @@ void TestPlayer::tickFollowsPositionAndStopsAtEnd_data()
     QTest::addColumn<float>("thumb");
     QTest::addColumn<QString>("clock");
     QTest::addColumn<bool>("stillPlaying");
+    QTest::addColumn<QStringList>("commands");
 
-    QTest::newRow("elapsed 1:01.9") << true << qint64(61'900) << 61.0f << "0101" << true;
-    QTest::newRow("remaining 1:01.9") << false << qint64(61'900) << 61.0f << "0203" << true;
+    // The length is asked for the clock only when it shows the time remaining.
+    const QStringList elapsedTick = {Position, Length, Position};
+    const QStringList remainingTick = {Position, Length, Length, Position};
+    const QStringList stop = {"Stop CurrMp3"};
+    QTest::newRow("elapsed 1:01.9")
+        << true << qint64(61'900) << 61.0f << "0101" << true << elapsedTick;
+    QTest::newRow("remaining 1:01.9")
+        << false << qint64(61'900) << 61.0f << "0203" << true << remainingTick;
     QTest::newRow("elapsed just short of a minute")
-        << true << qint64(59'999) << 59.0f << "0059" << true;
-    QTest::newRow("end of track") << true << LengthA << 0.0f << "0000" << false;
-    QTest::newRow("end of track, remaining") << false << LengthA << 0.0f << "0000" << false;
+        << true << qint64(59'999) << 59.0f << "0059" << true << elapsedTick;
+    QTest::newRow("end of track") << true << LengthA << 0.0f << "0000" << false
+                                  << elapsedTick + stop;
+    QTest::newRow("end of track, remaining")
+        << false << LengthA << 0.0f << "0000" << false << remainingTick + stop;
 }
 
 void TestPlayer::tickFollowsPositionAndStopsAtEnd()
@@ -318,6 +327,7 @@ void TestPlayer::tickFollowsPositionAndStopsAtEnd()
     QFETCH(float, thumb);
     QFETCH(QString, clock);
     QFETCH(bool, stillPlaying);
+    QFETCH(QStringList, commands);
 
     Rig rig;
     if (!elapsed)
@@ -326,6 +336,7 @@ void TestPlayer::tickFollowsPositionAndStopsAtEnd()
     rig.media.setPosition(position);
     rig.player().Tick();
 
+    QCOMPARE(rig.media.commands(), commands);
     QCOMPARE(rig.cut().Pos->Value(), thumb);
     QCOMPARE(rig.digits(), clock);
     QCOMPARE(rig.cut().Negative->isHidden(), elapsed);
