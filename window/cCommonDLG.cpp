@@ -24,11 +24,12 @@ QString openResult(const QStringList& files)
     return result + nul;
 }
 
+// Looks at the three letters after the last point of the name itself, never of a folder.
 bool hasMp3Extension(const QString& path)
 {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot >= 0 && name.mid(dot + 1).compare(u"mp3", Qt::CaseInsensitive) == 0;
+    return dot >= 0 && name.mid(dot + 1, 3).compare(u"mp3", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -251,6 +251,8 @@ void TestCommonDialog::saveCompletion_data()
     QTest::newRow("point only in the folder name")
         << "<dir>/My.mp3s/part" << QStringList{} << QList<bool>{} << "<dir>/My.mp3s/part.mp3"
         << noQuestion;
+    QTest::newRow("three letters after the last point decide")
+        << "<dir>/part.mp3x" << QStringList{} << QList<bool>{} << "<dir>/part.mp3x" << noQuestion;
     QTest::newRow("other extension")
         << "<dir>/part.wav" << QStringList{} << QList<bool>{} << "<dir>/part.wav.mp3" << noQuestion;
     QTest::newRow("chosen name exists: the dialog asked already")
