@@ -175,11 +175,17 @@ bool PlaybackSession::primed(quint32 generation)
 {
     if (m_primedGeneration == generation)
         return true;
+    bool droppedStale = false;
     while (const SampleBlock* front = m_ring.readable()) {
         if (front->generation == generation)
             break;
         releaseFront();
+        droppedStale = true;
     }
+    // The decoder may be waiting on a ring that was full of stale blocks: fewer than half of
+    // them would never reach the half-empty wake-up, and the start would wait for ever.
+    if (droppedStale)
+        m_feed.roomMade();
     const SampleBlock* newest = m_ring.newest();
     const bool wholeRestDecoded = newest && newest->generation == generation && newest->endOfStream;
     if (m_ring.filled() == SampleRing::capacity || wholeRestDecoded)
