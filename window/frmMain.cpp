@@ -34,6 +34,8 @@
 namespace {
 
 constexpr int TaskAreaTop = 32;
+// The volume bar's scale, which is also the media volume's.
+constexpr double TopVolume = 1000;
 
 } // namespace
 
@@ -158,9 +160,9 @@ void frmMain::Form_Load()
 
 void frmMain::LoadSettings()
 {
-    cut.Volume->setLength(1000);
-    // A hand-edited store may hold any number; the bar and the media volume only go to 1000.
-    cut.Volume->SeekTo(float(std::clamp(readStoredVolume(), 0.0, 1000.0)));
+    cut.Volume->setLength(float(TopVolume));
+    // A hand-edited store may hold any number; the bar and the media volume stop at the top.
+    cut.Volume->SeekTo(float(std::clamp(readStoredVolume(), 0.0, TopVolume)));
     channel->SetVolume(static_cast<qint16>(roundHalfEven(cut.Volume->Value())));
     timeDisplay->setShowElapsed(readStoredTimeElapsed());
     // Every copy writes its bar from 0 to 100, the divide's bar too.

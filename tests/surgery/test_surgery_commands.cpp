@@ -18,10 +18,10 @@
 #include <QTimer>
 #include <sys/stat.h>
 
-// The cut, divide and join commands as the user meets them: through the buttons of the real
-// window, on real files, with the pickers answered and every message recorded.
 Q_DECLARE_METATYPE(SimulatedMediaService::State)
 
+// The cut, divide and join commands as the user meets them: through the buttons of the real
+// window, on real files, with the pickers answered and every message recorded.
 class TestSurgeryCommands : public QObject
 {
     Q_OBJECT
