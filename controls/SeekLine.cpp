@@ -4,7 +4,7 @@
 #include "controls/ControlAccessibility.h"
 #include "controls/CustomControl.h"
 #include "controls/PropertyBag.h"
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QMouseEvent>
 #include <QPainter>

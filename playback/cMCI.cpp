@@ -1,6 +1,6 @@
 #include "playback/cMCI.h"
 
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surgery/SurgeryError.h"
+#include "base/SurgeryError.h"
 
 #include <QByteArray>
 #include <QList>

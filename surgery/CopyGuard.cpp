@@ -1,6 +1,6 @@
 #include "surgery/CopyGuard.h"
 
-#include "surgery/SurgeryError.h"
+#include "base/SurgeryError.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "surgery/TimeToBytes.h"
 
-#include "surgery/LenientNumber.h"
-#include "surgery/SurgeryError.h"
+#include "base/LenientNumber.h"
+#include "base/SurgeryError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "window/Settings.h"
 
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QSettings>
 #include <QStringList>

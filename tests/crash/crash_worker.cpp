@@ -5,7 +5,7 @@
 #include "CrashJobs.h"
 #include "RecordingProgress.h"
 #include "surgery/ChunkFiles.h"
-#include "surgery/SurgeryError.h"
+#include "base/SurgeryError.h"
 
 #include <QFile>
 #include <algorithm>

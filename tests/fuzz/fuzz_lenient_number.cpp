@@ -1,5 +1,5 @@
 #include "FuzzTargets.h"
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "CapturedOutput.h"
 #include "Mp3Fixtures.h"
 #include "playback/cMCI.h"
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "Mp3Fixtures.h"
 #include "playback/MediaStatus.h"
 #include "playback/cMCI.h"
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "Mp3Fixtures.h"
 #include "playback/Mp3Decoder.h"
 #include "playback/cMCI.h"
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QFile>
 #include <QTemporaryDir>

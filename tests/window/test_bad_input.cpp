@@ -5,7 +5,7 @@
 #include "WindowRig.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "playback/Player.h"
+#include "player/Player.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
-#include "playback/TimeDisplay.h"
+#include "player/TimeDisplay.h"
 #include "window/frmMenu.h"
 
 #include <QAccessible>

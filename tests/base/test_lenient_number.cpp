@@ -1,4 +1,4 @@
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "surgery/ClipMarkButtons.h"
+#include "commands/ClipMarkButtons.h"
 
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"

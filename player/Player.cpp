@@ -1,10 +1,10 @@
-#include "playback/Player.h"
+#include "player/Player.h"
 
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "playback/TimeDisplay.h"
+#include "player/TimeDisplay.h"
 #include "playback/cMCI.h"
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "surgery/SurgeryCommands.h"
+#include "commands/SurgeryCommands.h"
 
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
@@ -7,9 +7,9 @@
 #include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "surgery/LenientNumber.h"
-#include "surgery/ProgressBarSink.h"
-#include "surgery/SurgeryError.h"
+#include "base/LenientNumber.h"
+#include "commands/ProgressBarSink.h"
+#include "base/SurgeryError.h"
 #include "surgery/TimeToBytes.h"
 #include "window/Panels.h"
 #include "window/UserPrompts.h"

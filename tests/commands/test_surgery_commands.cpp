@@ -5,8 +5,8 @@
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
-#include "playback/Player.h"
-#include "surgery/SurgeryCommands.h"
+#include "player/Player.h"
+#include "commands/SurgeryCommands.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "WindowRig.h"
 #include "controls/CustomControl.h"
-#include "playback/TimeDisplay.h"
+#include "player/TimeDisplay.h"
 #include "window/frmMenu.h"
 
 #include <QAction>

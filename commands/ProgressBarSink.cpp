@@ -1,4 +1,4 @@
-#include "surgery/ProgressBarSink.h"
+#include "commands/ProgressBarSink.h"
 
 #include "controls/ProgressBar.h"
 

@@ -1,7 +1,7 @@
-#include "playback/TimeDisplay.h"
+#include "player/TimeDisplay.h"
 
 #include "controls/CustomControl.h"
-#include "surgery/LenientNumber.h"
+#include "base/LenientNumber.h"
 
 #include <QCoreApplication>
 #include <algorithm>

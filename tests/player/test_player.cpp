@@ -2,8 +2,8 @@
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "playback/Player.h"
-#include "playback/TimeDisplay.h"
+#include "player/Player.h"
+#include "player/TimeDisplay.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "surgery/SurgeryError.h"
+#include "base/SurgeryError.h"
 
 #include <QFileInfo>
 #include <cerrno>

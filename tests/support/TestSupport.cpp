@@ -1,1 +1,0 @@
-// Home of the shared test doubles' out-of-line code.
