@@ -1,7 +1,6 @@
 #include "window/QtUserPrompts.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -99,33 +98,25 @@ bool QtUserPrompts::askYesNo(QWidget* owner, const QString& text, const QString&
 
 QStringList QtUserPrompts::pickOpenFiles(const FilePickerRequest& request)
 {
-    return runFileDialog(*openDialog(request, startFolder(request)));
+    return runFileDialog(*openDialog(request, request.startFolder));
 }
 
 QString QtUserPrompts::pickSaveFile(const FilePickerRequest& request)
 {
-    return runFileDialog(*saveDialog(request, startFolder(request))).value(0);
+    return runFileDialog(*saveDialog(request, request.startFolder)).value(0);
 }
 
-QString QtUserPrompts::pickFolder(QWidget* owner, const QString& title)
+QString QtUserPrompts::pickFolder(QWidget* owner, const QString& title, const QString& startFolder)
 {
-    auto dialog = folderDialog(owner, title, m_lastFolder);
+    auto dialog = folderDialog(owner, title, startFolder);
     if (m_runDialog(*dialog) != QDialog::Accepted)
         return {};
     return dialog->selectedFiles().value(0);
-}
-
-QString QtUserPrompts::startFolder(const FilePickerRequest& request) const
-{
-    return request.startFolder.isEmpty() ? m_lastFolder : request.startFolder;
 }
 
 QStringList QtUserPrompts::runFileDialog(QFileDialog& dialog)
 {
     if (m_runDialog(dialog) != QDialog::Accepted)
         return {};
-    const QStringList chosen = dialog.selectedFiles();
-    if (!chosen.isEmpty())
-        m_lastFolder = QFileInfo(chosen.first()).absolutePath();
-    return chosen;
+    return dialog.selectedFiles();
 }

@@ -9,8 +9,7 @@ class QDialog;
 class QFileDialog;
 class QMessageBox;
 
-// The prompts as the user sees them: Qt message boxes and file dialogs. The pickers open in the
-// folder the user last chose a file from, for as long as this object lives.
+// The prompts as the user sees them: Qt message boxes and file dialogs.
 class QtUserPrompts : public UserPrompts
 {
 public:
@@ -25,7 +24,7 @@ public:
     bool askYesNo(QWidget* owner, const QString& text, const QString& title) override;
     QStringList pickOpenFiles(const FilePickerRequest& request) override;
     QString pickSaveFile(const FilePickerRequest& request) override;
-    QString pickFolder(QWidget* owner, const QString& title) override;
+    QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
 
     // The boxes and dialogs exactly as they are shown, built without running them.
     static std::unique_ptr<QMessageBox> messageBox(QWidget* owner, const QString& text,
@@ -40,9 +39,7 @@ public:
                                                      const QString& folder);
 
 private:
-    QString startFolder(const FilePickerRequest& request) const;
     QStringList runFileDialog(QFileDialog& dialog);
 
     DialogRunner m_runDialog;
-    QString m_lastFolder;
 };

@@ -2,6 +2,7 @@
 
 #include "base/LenientNumber.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <cmath>
@@ -10,6 +11,19 @@ namespace {
 
 const QString volumeKey = QStringLiteral("Setting/Volume");
 const QString timeElapsedKey = QStringLiteral("Setting/TimeElapsed");
+
+QString pickerFolderKey(PickerFolder picker)
+{
+    switch (picker) {
+    case PickerFolder::Open:
+        return QStringLiteral("Setting/OpenFolder");
+    case PickerFolder::Save:
+        return QStringLiteral("Setting/SaveFolder");
+    case PickerFolder::Browse:
+        return QStringLiteral("Setting/BrowseFolder");
+    }
+    return {};
+}
 
 QSettings store()
 {
@@ -49,4 +63,18 @@ void writeStoredSettings(double volume, bool timeElapsed)
     QSettings settings = store();
     settings.setValue(timeElapsedKey, timeElapsed ? "True" : "False");
     settings.setValue(volumeKey, QString::number(std::floor(volume), 'f', 0));
+}
+
+QString readStoredPickerFolder(PickerFolder picker)
+{
+    // A folder of a removed disk or a deleted album is no place to start.
+    const QString folder = storedText(pickerFolderKey(picker), QString());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return picker == PickerFolder::Open ? QString() : readStoredPickerFolder(PickerFolder::Open);
+}
+
+void writeStoredPickerFolder(PickerFolder picker, const QString& folder)
+{
+    store().setValue(pickerFolderKey(picker), folder);
 }

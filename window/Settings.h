@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The user settings kept between runs: group "Setting" of the "Varnosk" store.
 
 // "Volume", 0 to 1000; 500 when never stored, the number at the start of the text otherwise.
@@ -8,3 +10,18 @@ double readStoredVolume();
 bool readStoredTimeElapsed();
 // Writes "Volume" as whole-number text (the fraction dropped) and "TimeElapsed" as "True"/"False".
 void writeStoredSettings(double volume, bool timeElapsed);
+
+// The pickers, each with the folder it starts in: "OpenFolder" (the open pickers: where the last
+// file was opened), "SaveFolder" (the save picker: where the last cut went) and "BrowseFolder"
+// (the folder picker: the folder chosen last).
+enum class PickerFolder
+{
+    Open,
+    Save,
+    Browse,
+};
+
+// The picker's stored folder while it exists; else, for the save and folder pickers, the open
+// pickers' one; else empty, and the picker chooses.
+QString readStoredPickerFolder(PickerFolder picker);
+void writeStoredPickerFolder(PickerFolder picker, const QString& folder);

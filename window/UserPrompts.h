@@ -40,6 +40,8 @@ public:
     virtual QStringList pickOpenFiles(const FilePickerRequest& request) = 0;
     // The chosen file as typed or picked; empty after a cancel.
     virtual QString pickSaveFile(const FilePickerRequest& request) = 0;
-    // The chosen folder; empty after a cancel.
-    virtual QString pickFolder(QWidget* owner, const QString& title) = 0;
+    // The chosen folder; empty after a cancel. The picker opens in startFolder, or where it
+    // chooses when that is empty.
+    virtual QString pickFolder(QWidget* owner, const QString& title,
+                               const QString& startFolder) = 0;
 };

@@ -1,8 +1,13 @@
 #include "window/cBrowseForFolder.h"
 
+#include "window/Settings.h"
 #include "window/UserPrompts.h"
 
 QString cBrowseForFolder::BrowseForFolder(QWidget* hWnd)
 {
-    return m_prompts.pickFolder(hWnd, "Select a directory");
+    const QString folder = m_prompts.pickFolder(hWnd, "Select a directory",
+                                                readStoredPickerFolder(PickerFolder::Browse));
+    if (!folder.isEmpty())
+        writeStoredPickerFolder(PickerFolder::Browse, folder);
+    return folder;
 }

@@ -5,7 +5,8 @@
 class QWidget;
 class UserPrompts;
 
-// The folder picker, made for one use by the command that needs a folder.
+// The folder picker, made for one use by the command that needs a folder. It opens in the folder
+// chosen last, also in an earlier run.
 class cBrowseForFolder
 {
 public:

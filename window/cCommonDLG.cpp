@@ -1,5 +1,6 @@
 #include "window/cCommonDLG.h"
 
+#include "window/Settings.h"
 #include "window/UserPrompts.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ bool hasMp3Extension(const QString& path)
 
 cCommonDLG::cCommonDLG(UserPrompts& prompts) : m_prompts(prompts) {}
 
-FilePickerRequest cCommonDLG::nextRequest(const QStringList& nameFilters)
+FilePickerRequest cCommonDLG::nextRequest(const QStringList& nameFilters, PickerFolder folder)
 {
     bool isNumber = false;
     const quint32 bits = m_flags.trimmed().toUInt(&isNumber);
@@ -49,18 +50,24 @@ FilePickerRequest cCommonDLG::nextRequest(const QStringList& nameFilters)
     request.multipleSelection = m_optionBits & AllowMultiSelect;
     request.fileMustExist = m_optionBits & FileMustExist;
     request.overwritePrompt = m_optionBits & OverwritePrompt;
+    request.startFolder = readStoredPickerFolder(folder);
     return request;
 }
 
 void cCommonDLG::ShowOpen()
 {
-    const QStringList files = m_prompts.pickOpenFiles(nextRequest({mp3Filter, allFilesFilter}));
+    const QStringList files =
+        m_prompts.pickOpenFiles(nextRequest({mp3Filter, allFilesFilter}, PickerFolder::Open));
+    if (!files.isEmpty())
+        writeStoredPickerFolder(PickerFolder::Open, QFileInfo(files.first()).absolutePath());
     m_fileName = files.isEmpty() ? QString() : openResult(files);
 }
 
 void cCommonDLG::ShowSave()
 {
-    const QString chosen = m_prompts.pickSaveFile(nextRequest({mp3Filter}));
+    const QString chosen = m_prompts.pickSaveFile(nextRequest({mp3Filter}, PickerFolder::Save));
+    if (!chosen.isEmpty())
+        writeStoredPickerFolder(PickerFolder::Save, QFileInfo(chosen).absolutePath());
     m_fileName = chosen.isEmpty() ? QString() : completedSaveName(chosen);
 }
 

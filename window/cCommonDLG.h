@@ -5,11 +5,13 @@
 
 class QWidget;
 class UserPrompts;
+enum class PickerFolder;
 struct FilePickerRequest;
 
 // The open and save dialogs as the rest of the program uses them: option bits set as decimal
 // text, and results as path text. An open result is a full path followed by two NULs, or a
-// folder, a NUL, each name followed by a NUL, and one more NUL.
+// folder, a NUL, each name followed by a NUL, and one more NUL. Each dialog opens in the folder
+// its kind was last used in, also in an earlier run.
 class cCommonDLG
 {
 public:
@@ -40,7 +42,7 @@ public:
     static bool ParseMultiFileName(const QString& sFileName, QStringList& dFiles);
 
 private:
-    FilePickerRequest nextRequest(const QStringList& nameFilters);
+    FilePickerRequest nextRequest(const QStringList& nameFilters, PickerFolder folder);
     QString completedSaveName(const QString& chosen) const;
 
     UserPrompts& m_prompts;

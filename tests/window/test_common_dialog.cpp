@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "WindowRig.h"
 #include "window/cBrowseForFolder.h"
 #include "window/cCommonDLG.h"
 
@@ -33,6 +34,8 @@ class TestCommonDialog : public QObject
     Q_OBJECT
 
 private slots:
+    // The pickers remember their folders in the store; each case starts from an empty one.
+    void init() { TestSettings(); }
     void parseMultiFileName_data();
     void parseMultiFileName();
     void openResultText_data();

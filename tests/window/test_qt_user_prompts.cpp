@@ -1,6 +1,5 @@
 #include "window/QtUserPrompts.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,8 +38,8 @@ private slots:
     void saveDialogConfirmsOverwriteOnlyWhenAsked();
     void folderDialogShowsFoldersOnly();
     void cancelledPickersReturnNothing();
-    void pickersStartWhereTheLastFileWasChosen();
-    void requestedStartFolderWins();
+    void pickersStartInTheRequestedFolder_data();
+    void pickersStartInTheRequestedFolder();
 };
 
 void TestQtUserPrompts::messageBoxHasIconTextTitleAndOneOk_data()
@@ -195,53 +194,41 @@ void TestQtUserPrompts::cancelledPickersReturnNothing()
 
     QCOMPARE(prompts.pickOpenFiles(mp3Request()), QStringList());
     QCOMPARE(prompts.pickSaveFile(mp3Request()), QString());
-    QCOMPARE(prompts.pickFolder(nullptr, u"Select a directory"_s), QString());
+    QCOMPARE(prompts.pickFolder(nullptr, u"Select a directory"_s, QString()), QString());
     QCOMPARE(runs, 3);
 }
 
-void TestQtUserPrompts::pickersStartWhereTheLastFileWasChosen()
+void TestQtUserPrompts::pickersStartInTheRequestedFolder_data()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir(u"songs"_s));
-    const QString song = dir.filePath(u"songs/a.mp3"_s);
-    QFile file(song);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QTest::addColumn<QString>("picker");
 
-    QStringList startFolders;
-    QtUserPrompts prompts([&](QDialog& dialog) {
-        auto& picker = dynamic_cast<QFileDialog&>(dialog);
-        startFolders.append(picker.directory().absolutePath());
-        picker.selectFile(song);
-        return int(QDialog::Accepted);
-    });
-
-    QCOMPARE(prompts.pickOpenFiles(mp3Request()), QStringList{song});
-    prompts.pickSaveFile(mp3Request());
-    prompts.pickFolder(nullptr, u"Select a directory"_s);
-
-    QCOMPARE(startFolders.size(), 3);
-    const QString songs = QFileInfo(song).absolutePath();
-    QCOMPARE(startFolders[1], songs);
-    QCOMPARE(startFolders[2], songs);
+    QTest::newRow("open") << u"open"_s;
+    QTest::newRow("save") << u"save"_s;
+    QTest::newRow("folder") << u"folder"_s;
 }
 
-void TestQtUserPrompts::requestedStartFolderWins()
+void TestQtUserPrompts::pickersStartInTheRequestedFolder()
 {
+    QFETCH(QString, picker);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString startFolder;
+    QStringList startFolders;
     QtUserPrompts prompts([&](QDialog& dialog) {
-        startFolder = dynamic_cast<QFileDialog&>(dialog).directory().absolutePath();
+        startFolders.append(dynamic_cast<QFileDialog&>(dialog).directory().absolutePath());
         return int(QDialog::Rejected);
     });
 
     FilePickerRequest request = mp3Request();
     request.startFolder = dir.path();
-    prompts.pickOpenFiles(request);
+    if (picker == u"open")
+        prompts.pickOpenFiles(request);
+    else if (picker == u"save")
+        prompts.pickSaveFile(request);
+    else
+        prompts.pickFolder(nullptr, u"Select a directory"_s, dir.path());
 
-    QCOMPARE(startFolder, QDir(dir.path()).absolutePath());
+    QCOMPARE(startFolders, QStringList{QDir(dir.path()).absolutePath()});
 }
 
 QTEST_MAIN(TestQtUserPrompts)

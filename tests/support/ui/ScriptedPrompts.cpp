@@ -55,8 +55,9 @@ QString ScriptedPrompts::pickSaveFile(const FilePickerRequest& request)
     return nextAnswer(m_saveAnswers);
 }
 
-QString ScriptedPrompts::pickFolder(QWidget* owner, const QString& title)
+QString ScriptedPrompts::pickFolder(QWidget* owner, const QString& title,
+                                    const QString& startFolder)
 {
-    m_folderRequests.append({owner, title});
+    m_folderRequests.append({owner, title, startFolder});
     return nextAnswer(m_folderAnswers);
 }

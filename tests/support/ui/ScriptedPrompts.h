@@ -24,6 +24,7 @@ struct FolderRequest
 {
     QWidget* owner = nullptr;
     QString title;
+    QString startFolder;
 };
 
 // Prompts without a person: records every message, question and picker request, and answers
@@ -50,7 +51,7 @@ public:
     bool askYesNo(QWidget* owner, const QString& text, const QString& title) override;
     QStringList pickOpenFiles(const FilePickerRequest& request) override;
     QString pickSaveFile(const FilePickerRequest& request) override;
-    QString pickFolder(QWidget* owner, const QString& title) override;
+    QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
 
 private:
     QQueue<QStringList> m_openAnswers;
