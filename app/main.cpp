@@ -1,6 +1,4 @@
-#include "playback/MediaService.h"
-#include "window/QtUserPrompts.h"
-#include "window/frmMain.h"
+#include "window/DesktopProgram.h"
 
 #include <QApplication>
 
@@ -10,10 +8,5 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName("Varnosk");
     QApplication::setApplicationName("Varnosk");
     QGuiApplication::setDesktopFileName("varnosk"); // ties the window to its desktop entry
-
-    QtUserPrompts prompts;
-    frmMain window(prompts, processMediaService());
-    window.centreOnScreen();
-    window.show();
-    return QApplication::exec();
+    return runDesktopProgram(app);
 }

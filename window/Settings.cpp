@@ -78,3 +78,8 @@ void writeStoredPickerFolder(PickerFolder picker, const QString& folder)
 {
     store().setValue(pickerFolderKey(picker), folder);
 }
+
+QString settingsStorePath()
+{
+    return store().fileName();
+}

@@ -25,3 +25,6 @@ enum class PickerFolder
 // pickers' one; else empty, and the picker chooses.
 QString readStoredPickerFolder(PickerFolder picker);
 void writeStoredPickerFolder(PickerFolder picker, const QString& folder);
+
+// The file that holds the store.
+QString settingsStorePath();

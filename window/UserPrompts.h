@@ -12,6 +12,20 @@ enum class MessageIcon
     Question,
 };
 
+// "error", "information" or "question", for what reports a message in words.
+inline QString messageIconName(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Error:
+        return QStringLiteral("error");
+    case MessageIcon::Information:
+        return QStringLiteral("information");
+    case MessageIcon::Question:
+        return QStringLiteral("question");
+    }
+    return {};
+}
+
 // What a file picker is asked to show.
 struct FilePickerRequest
 {

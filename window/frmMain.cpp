@@ -12,6 +12,7 @@
 #include "commands/SurgeryCommands.h"
 #include "window/FormAbout.h"
 #include "window/OpenURL.h"
+#include "window/OutsideFiles.h"
 #include "window/PanelWidgets.h"
 #include "window/Playlist.h"
 #include "window/PlaylistDrop.h"
@@ -182,6 +183,19 @@ void frmMain::showPanel(QWidget* panel)
 void frmMain::centreOnScreen()
 {
     ::centreOnScreen(*this);
+}
+
+void frmMain::openFiles(const QStringList& absolutePaths)
+{
+    addOutsideFiles(*list, prompts, this, absolutePaths);
+}
+
+void frmMain::bringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 #include "window/Panels.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 
 class cCommonDLG;
@@ -32,6 +33,11 @@ public:
 
     // Places the window in the middle of the screen it is on.
     void centreOnScreen();
+    // Files named from outside (the command line, a later start): those that can be read join
+    // the playlist as the add command adds them; one message names the others.
+    void openFiles(const QStringList& absolutePaths);
+    // Shows the window in front of the others, restored when it was minimised.
+    void bringToFront();
 
     const CutPanel& cutPanel() const { return cut; }
     const JoinPanel& joinPanel() const { return join; }

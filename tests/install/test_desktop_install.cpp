@@ -84,11 +84,12 @@ private slots:
     {
         const QMap<QString, QString> entry = desktopEntry(entryPath());
         QCOMPARE(entry.value(QStringLiteral("Name")), QStringLiteral("Varnosk"));
-        // The program takes no arguments: no file is passed, not even a field code.
-        QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("varnosk"));
+        // Files opened with it from a file manager arrive as local paths, several at once.
+        QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("varnosk %F"));
+        QCOMPARE(entry.value(QStringLiteral("MimeType")), QStringLiteral("audio/mpeg;"));
         QCOMPARE(entry.value(QStringLiteral("Terminal")), QStringLiteral("false"));
         const QFileInfo program(installed(QStringLiteral("bin/")) +
-                                entry.value(QStringLiteral("Exec")));
+                                entry.value(QStringLiteral("Exec")).section(u' ', 0, 0));
         QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
     }
 

@@ -7,27 +7,14 @@ template <typename T> T nextAnswer(QQueue<T>& answers)
     return answers.isEmpty() ? T{} : answers.dequeue();
 }
 
-QString iconName(MessageIcon icon)
-{
-    switch (icon) {
-    case MessageIcon::Error:
-        return QStringLiteral("error");
-    case MessageIcon::Information:
-        return QStringLiteral("information");
-    case MessageIcon::Question:
-        return QStringLiteral("question");
-    }
-    return {};
-}
-
 } // namespace
 
 QStringList ScriptedPrompts::messageSummaries() const
 {
     QStringList summaries;
     for (const ShownMessage& message : m_messages)
-        summaries.append(
-            QStringLiteral("%1 (%2): %3").arg(message.title, iconName(message.icon), message.text));
+        summaries.append(QStringLiteral("%1 (%2): %3")
+                             .arg(message.title, messageIconName(message.icon), message.text));
     return summaries;
 }
 
