@@ -106,9 +106,13 @@ void PlaybackSession::stop()
 
 MediaStatus PlaybackSession::seekTo(qint64 ms)
 {
+    // A time beyond the file changes nothing, so playback that runs goes on.
+    if (!withinFile(ms))
+        return MediaStatus::OutOfRange;
     if (mode() == PlaybackMode::Playing)
         stop();
-    return startGeneration(ms) ? MediaStatus::Ok : MediaStatus::OutOfRange;
+    startGeneration(ms);
+    return MediaStatus::Ok;
 }
 
 void PlaybackSession::setVolume(int volume)
@@ -116,9 +120,14 @@ void PlaybackSession::setVolume(int volume)
     m_volume.store(volume, std::memory_order_relaxed);
 }
 
+bool PlaybackSession::withinFile(qint64 ms) const
+{
+    return ms >= 0 && ms <= lengthMs();
+}
+
 bool PlaybackSession::startGeneration(qint64 ms)
 {
-    if (ms < 0 || ms > lengthMs())
+    if (!withinFile(ms))
         return false;
     // Rounded up, so that the position read back right away is ms again.
     m_startFrame = (ms * m_rate + 999) / 1000;

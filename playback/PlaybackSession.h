@@ -57,6 +57,7 @@ private:
     void releaseFront();
     bool primed(quint32 generation);
     Playhead playhead() const;
+    bool withinFile(qint64 ms) const;
     // Next generation starting at the frame of ms; false when ms lies past the end.
     bool startGeneration(qint64 ms);
 
