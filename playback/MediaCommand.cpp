@@ -11,6 +11,7 @@ using Verb = MediaCommand::Verb;
 constexpr QLatin1StringView aliasWord("CurrMp3");
 constexpr QLatin1StringView openPrefix("Open ");
 constexpr QLatin1StringView openSuffix(" Alias CurrMp3");
+constexpr qint64 maxVolume = 1000;
 
 // Placeholders in the command shapes below.
 constexpr QLatin1StringView anyAlias("<alias>");
@@ -124,6 +125,9 @@ ParsedMediaCommand parseMediaCommand(const QString& text)
     for (const Shape& shape : shapes) {
         MediaCommand command;
         MediaStatus status = match(shape, words, command);
+        if (status == MediaStatus::Ok && command.verb == Verb::SetVolume &&
+            command.number > maxVolume)
+            return {MediaStatus::OutOfRange, {}};
         if (status == MediaStatus::Ok)
             return {status, command};
         if (status != MediaStatus::UnknownCommand)

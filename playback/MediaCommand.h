@@ -35,5 +35,6 @@ struct ParsedMediaCommand
 };
 
 // Keywords and the alias are read without regard to case. The open command's path is all that
-// stands between "Open " and " Alias CurrMp3", so blanks and quotes inside it are kept.
+// stands between "Open " and " Alias CurrMp3", so blanks and quotes inside it are kept. A volume
+// runs from 0 to 1000; a higher one is out of range.
 ParsedMediaCommand parseMediaCommand(const QString& text);

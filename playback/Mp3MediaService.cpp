@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr qint64 maxVolume = 1000;
-
 QString modeWord(PlaybackMode mode)
 {
     switch (mode) {
@@ -60,8 +58,6 @@ MediaStatus Mp3MediaService::run(const MediaCommand& command, QString* reply)
         m_session.reset();
         return MediaStatus::Ok;
     case Verb::SetVolume:
-        if (command.number > maxVolume)
-            return MediaStatus::OutOfRange;
         m_volume = int(command.number);
         if (m_session)
             m_session->setVolume(m_volume);

@@ -11,12 +11,15 @@
 #include <QTimer>
 
 // The player against a simulated media service: every state of the player against every event,
-// with the exact commands sent and what the window shows afterwards.
+// with the exact commands sent and what the window shows afterwards. A seek while paused may
+// leave the file paused (as the real service does) or stopped; the rows that can meet it run
+// with either answer.
 class TestPlayer : public QObject
 {
     Q_OBJECT
 
     using State = SimulatedMediaService::State;
+    using SeekWhilePaused = SimulatedMediaService::SeekWhilePaused;
 
     static constexpr qint64 LengthA = 185'000; // 3:05
     static constexpr qint64 LengthB = 62'000;  // 1:02
@@ -55,6 +58,7 @@ private slots:
     void playWhilePlayingRestartsWithoutSecondTag();
     void forwardWrapsAndReopensOneEntryList();
     void forwardWhilePausedResumesPausedFile();
+    void releaseAt12_7SecondsSeeks12000_data();
     void releaseAt12_7SecondsSeeks12000();
     void muteThenVolume();
     void entryThatCannotBeOpened();
@@ -84,10 +88,12 @@ enum class Event
 } // namespace
 
 Q_DECLARE_METATYPE(SimulatedMediaService::State)
+Q_DECLARE_METATYPE(SimulatedMediaService::SeekWhilePaused)
 Q_DECLARE_METATYPE(Event)
 
 void TestPlayer::transitions_data()
 {
+    QTest::addColumn<SeekWhilePaused>("seekWhilePaused");
     QTest::addColumn<State>("from");
     QTest::addColumn<Event>("event");
     QTest::addColumn<QStringList>("commands");
@@ -102,59 +108,64 @@ void TestPlayer::transitions_data()
     // The thumb rests at 40 s when the event comes (see transitions()).
     const QString from40 = "Play CurrMp3 from 40000";
 
-    QTest::newRow("closed, Play") << State::Closed << Event::Play << QStringList{Mode, Mode} + playA
-                                  << State::Playing << true << 0;
-    QTest::newRow("playing, Play")
-        << State::Playing << Event::Play << QStringList{Mode, Mode} + playA << State::Playing
-        << true << 0;
-    QTest::newRow("paused, Play") << State::Paused << Event::Play
-                                  << QStringList{Mode, "Resume CurrMp3"} << State::Playing << true
-                                  << 0;
-    QTest::newRow("stopped, Play")
-        << State::Stopped << Event::Play << QStringList{Mode, Mode, from40} << State::Playing
-        << true << 0;
+    for (SeekWhilePaused answer : {SeekWhilePaused::StaysPaused, SeekWhilePaused::Stops}) {
+        const bool staysPaused = answer == SeekWhilePaused::StaysPaused;
+        const auto row = [&](const QString& name) -> QTestData& {
+            return QTest::addRow("%s%s", qPrintable(name),
+                                 staysPaused ? "" : "; a seek while paused stops")
+                   << answer;
+        };
 
-    for (State s : {State::Closed, State::Playing, State::Paused, State::Stopped}) {
-        const State after = s == State::Playing ? State::Paused : s;
-        QTest::addRow("%d, Pause", int(s))
-            << s << Event::Pause << QStringList{"Pause CurrMp3"} << after << false << 0;
-        const State stopped = s == State::Closed ? State::Closed : State::Stopped;
-        QTest::addRow("%d, Stop", int(s))
-            << s << Event::Stop << QStringList{"Stop CurrMp3"} << stopped << false << 0;
-        QTest::addRow("%d, double click", int(s))
-            << s << Event::DoubleClick << QStringList{"Close All", Mode, Mode} + playB
-            << State::Playing << true << 1;
+        row("closed, Play") << State::Closed << Event::Play << QStringList{Mode, Mode} + playA
+                            << State::Playing << true << 0;
+        row("playing, Play") << State::Playing << Event::Play << QStringList{Mode, Mode} + playA
+                             << State::Playing << true << 0;
+        row("paused, Play") << State::Paused << Event::Play << QStringList{Mode, "Resume CurrMp3"}
+                            << State::Playing << true << 0;
+        row("stopped, Play") << State::Stopped << Event::Play << QStringList{Mode, Mode, from40}
+                             << State::Playing << true << 0;
+
+        for (State s : {State::Closed, State::Playing, State::Paused, State::Stopped}) {
+            const QString from = QString::number(int(s));
+            const State after = s == State::Playing ? State::Paused : s;
+            row(from + ", Pause") << s << Event::Pause << QStringList{"Pause CurrMp3"} << after
+                                  << false << 0;
+            const State stopped = s == State::Closed ? State::Closed : State::Stopped;
+            row(from + ", Stop") << s << Event::Stop << QStringList{"Stop CurrMp3"} << stopped
+                                 << false << 0;
+            row(from + ", double click")
+                << s << Event::DoubleClick << QStringList{"Close All", Mode, Mode} + playB
+                << State::Playing << true << 1;
+        }
+
+        row("closed, Forward") << State::Closed << Event::Forward << QStringList{Mode, Mode} + playB
+                               << State::Playing << true << 1;
+        row("playing, Forward") << State::Playing << Event::Forward
+                                << QStringList{Mode, Mode} + playB << State::Playing << true << 1;
+        row("paused, Forward") << State::Paused << Event::Forward
+                               << QStringList{Mode, "Resume CurrMp3"} << State::Playing << true
+                               << 1;
+        row("stopped, Forward") << State::Stopped << Event::Forward
+                                << QStringList{Mode, Mode, from40} << State::Playing << true << 1;
+
+        row("closed, seek release")
+            << State::Closed << Event::SeekRelease << QStringList{Mode, Mode, from40}
+            << State::Closed << false << 0;
+        row("playing, seek release")
+            << State::Playing << Event::SeekRelease << QStringList{Mode, Mode, from40}
+            << State::Playing << true << 0;
+        row("paused, seek release")
+            << State::Paused << Event::SeekRelease << QStringList{Mode, "Seek CurrMp3 To 40000"}
+            << (staysPaused ? State::Paused : State::Stopped) << false << 0;
+        row("stopped, seek release")
+            << State::Stopped << Event::SeekRelease
+            << QStringList{Mode, Mode, "Seek CurrMp3 To 40000"} << State::Stopped << false << 0;
     }
-
-    QTest::newRow("closed, Forward")
-        << State::Closed << Event::Forward << QStringList{Mode, Mode} + playB << State::Playing
-        << true << 1;
-    QTest::newRow("playing, Forward")
-        << State::Playing << Event::Forward << QStringList{Mode, Mode} + playB << State::Playing
-        << true << 1;
-    QTest::newRow("paused, Forward")
-        << State::Paused << Event::Forward << QStringList{Mode, "Resume CurrMp3"} << State::Playing
-        << true << 1;
-    QTest::newRow("stopped, Forward")
-        << State::Stopped << Event::Forward << QStringList{Mode, Mode, from40} << State::Playing
-        << true << 1;
-
-    QTest::newRow("closed, seek release")
-        << State::Closed << Event::SeekRelease << QStringList{Mode, Mode, from40} << State::Closed
-        << false << 0;
-    QTest::newRow("playing, seek release")
-        << State::Playing << Event::SeekRelease << QStringList{Mode, Mode, from40} << State::Playing
-        << true << 0;
-    QTest::newRow("paused, seek release")
-        << State::Paused << Event::SeekRelease << QStringList{Mode, "Seek CurrMp3 To 40000"}
-        << State::Stopped << false << 0;
-    QTest::newRow("stopped, seek release")
-        << State::Stopped << Event::SeekRelease << QStringList{Mode, Mode, "Seek CurrMp3 To 40000"}
-        << State::Stopped << false << 0;
 }
 
 void TestPlayer::transitions()
 {
+    QFETCH(SeekWhilePaused, seekWhilePaused);
     QFETCH(State, from);
     QFETCH(Event, event);
     QFETCH(QStringList, commands);
@@ -163,6 +174,7 @@ void TestPlayer::transitions()
     QFETCH(int, currentRow);
 
     Rig rig;
+    rig.media.setSeekWhilePaused(seekWhilePaused);
     rig.enter(from);
     rig.cut().Pos->setLength(180);
     rig.cut().Pos->SeekTo(40);
@@ -250,16 +262,30 @@ void TestPlayer::forwardWhilePausedResumesPausedFile()
     QCOMPARE(rig.media.state(), State::Playing);
 }
 
+void TestPlayer::releaseAt12_7SecondsSeeks12000_data()
+{
+    QTest::addColumn<SeekWhilePaused>("seekWhilePaused");
+    QTest::addColumn<QString>("playCommand");
+    // Either way the next press of Play starts at the sought second.
+    QTest::newRow("the file stays paused") << SeekWhilePaused::StaysPaused << "Resume CurrMp3";
+    QTest::newRow("the file stops") << SeekWhilePaused::Stops << "Play CurrMp3 from 12000";
+}
+
 void TestPlayer::releaseAt12_7SecondsSeeks12000()
 {
+    QFETCH(SeekWhilePaused, seekWhilePaused);
+    QFETCH(QString, playCommand);
     Rig rig;
+    rig.media.setSeekWhilePaused(seekWhilePaused);
     rig.enter(State::Paused);
     rig.cut().Pos->SeekTo(12.7f);
     emit rig.cut().Pos->Scroll();
     QCOMPARE(rig.media.commands().last(), QString("Seek CurrMp3 To 12000"));
 
     rig.cut().Play->click();
-    QCOMPARE(rig.media.commands().last(), QString("Play CurrMp3 from 12000"));
+    QCOMPARE(rig.media.commands().last(), playCommand);
+    QCOMPARE(rig.media.state(), State::Playing);
+    QCOMPARE(rig.media.position(), 12000);
 }
 
 void TestPlayer::muteThenVolume()

@@ -2,72 +2,122 @@
 
 namespace {
 
-constexpr quint32 Failed = 263; // any non-zero status will do
+using Verb = MediaCommand::Verb;
 
-const QString Alias = " Alias CurrMp3";
+QString modeWord(SimulatedMediaService::State state)
+{
+    switch (state) {
+    case SimulatedMediaService::State::Playing:
+        return QStringLiteral("playing");
+    case SimulatedMediaService::State::Paused:
+        return QStringLiteral("paused");
+    case SimulatedMediaService::State::Closed:
+    case SimulatedMediaService::State::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+MediaStatus answer(QString* reply, const QString& text)
+{
+    if (reply)
+        *reply = text;
+    return MediaStatus::Ok;
+}
 
 } // namespace
 
 quint32 SimulatedMediaService::execute(const QString& command, QString* reply)
 {
     m_commands << command;
-    if (command.startsWith("Open ") && command.endsWith(Alias)) {
-        if (m_state != State::Closed)
-            return Failed;
-        const QString quoted = command.mid(5, command.size() - 5 - Alias.size());
-        const QString path = quoted.mid(1, quoted.size() - 2);
-        if (!m_lengths.contains(path))
-            return Failed;
-        m_file = path;
-        m_state = State::Stopped;
-        m_position = 0;
-        return 0;
-    }
-    if (command == "Close All") {
-        m_state = State::Closed;
-        m_file.clear();
-        m_position = 0;
-        return 0;
-    }
-    if (command.startsWith("Setaudio CurrMp3 Volume to ")) {
-        m_volume = command.section(' ', -1).toInt();
-        return m_state == State::Closed ? Failed : 0;
-    }
-    if (m_state == State::Closed)
-        return Failed;
-
-    const qint64 length = m_lengths.value(m_file);
-    if (command == "Set CurrMp3 time format 0")
-        return 0;
-    if (command.startsWith("Play CurrMp3 from ")) {
-        m_position = command.section(' ', -1).toLongLong();
-        m_state = State::Playing;
-    } else if (command == "Pause CurrMp3") {
-        if (m_state == State::Playing)
-            m_state = State::Paused;
-    } else if (command == "Resume CurrMp3") {
-        if (m_state == State::Paused)
-            m_state = State::Playing;
-    } else if (command == "Stop CurrMp3") {
-        m_state = State::Stopped;
-    } else if (command.startsWith("Seek CurrMp3 To ")) {
-        m_position = command.section(' ', -1).toLongLong();
-        m_state = State::Stopped;
-    } else if (command == "Status CurrMp3 Mode") {
-        static const char* words[] = {"", "playing", "paused", "stopped"};
-        *reply = words[int(m_state)];
-    } else if (command == "Status CurrMp3 Length") {
-        *reply = QString::number(length);
-    } else if (command == "Status CurrMp3 Position") {
-        *reply = QString::number(m_position);
-    } else {
-        return Failed;
-    }
-    return 0;
+    if (reply)
+        reply->clear();
+    const ParsedMediaCommand parsed = parseMediaCommand(command);
+    return statusCode(parsed.status == MediaStatus::Ok ? run(parsed.command, reply)
+                                                       : parsed.status);
 }
 
 QString SimulatedMediaService::errorText(quint32 status) const
 {
-    return status == 0 ? QString("The specified command was carried out.")
-                       : QString("The command failed.");
+    return mediaStatusText(status);
+}
+
+void SimulatedMediaService::setPosition(qint64 ms)
+{
+    m_position = std::min(ms, length());
+    if (m_state == State::Playing && m_position == length())
+        m_state = State::Stopped;
+}
+
+MediaStatus SimulatedMediaService::run(const MediaCommand& command, QString* reply)
+{
+    const bool aboutTheOpenFile = command.verb != Verb::Open && command.verb != Verb::CloseAll &&
+                                  command.verb != Verb::SetVolume;
+    if (aboutTheOpenFile && m_state == State::Closed)
+        return MediaStatus::NothingOpen;
+
+    switch (command.verb) {
+    case Verb::Open:
+        return open(command.path);
+    case Verb::CloseAll:
+        m_state = State::Closed;
+        m_file.clear();
+        m_position = 0;
+        return MediaStatus::Ok;
+    case Verb::SetVolume:
+        m_volume = int(command.number);
+        return MediaStatus::Ok;
+    case Verb::SetTimeFormat:
+        return MediaStatus::Ok;
+    case Verb::Play:
+        if (command.number > length())
+            return MediaStatus::OutOfRange;
+        m_position = command.number;
+        m_state = State::Playing;
+        return MediaStatus::Ok;
+    case Verb::Seek:
+        return seek(command.number);
+    case Verb::Stop:
+        m_state = State::Stopped;
+        return MediaStatus::Ok;
+    case Verb::Pause:
+        if (m_state == State::Playing)
+            m_state = State::Paused;
+        return MediaStatus::Ok;
+    case Verb::Resume:
+        if (m_state == State::Paused)
+            m_state = State::Playing;
+        return MediaStatus::Ok;
+    case Verb::StatusMode:
+        return answer(reply, modeWord(m_state));
+    case Verb::StatusLength:
+        return answer(reply, QString::number(length()));
+    case Verb::StatusPosition:
+        return answer(reply, QString::number(m_position));
+    }
+    return MediaStatus::UnknownCommand;
+}
+
+MediaStatus SimulatedMediaService::open(const QString& path)
+{
+    if (m_state != State::Closed)
+        return MediaStatus::AliasInUse;
+    if (!m_lengths.contains(path))
+        return MediaStatus::FileNotFound;
+    m_file = path;
+    m_state = State::Stopped;
+    m_position = 0;
+    return MediaStatus::Ok;
+}
+
+MediaStatus SimulatedMediaService::seek(qint64 ms)
+{
+    if (ms > length())
+        return MediaStatus::OutOfRange;
+    m_position = ms;
+    const bool staysPaused =
+        m_state == State::Paused && m_seekWhilePaused == SeekWhilePaused::StaysPaused;
+    if (!staysPaused)
+        m_state = State::Stopped;
+    return MediaStatus::Ok;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "playback/MediaCommand.h"
 #include "playback/MediaService.h"
 
 #include <QHash>
 #include <QStringList>
 
-// A media service that behaves like the real one without decoding anything: it keeps the state
-// of one file under the alias (closed, playing, paused, stopped), answers Mode, Length and
-// Position from it, and records every command. Tests move the play position by hand.
+// A media service that behaves like the real one without decoding anything: it reads commands
+// with the real parser, keeps the state of one file under the alias (closed, playing, paused,
+// stopped), answers Mode, Length and Position from it with the real status codes, and records
+// every command. Time does not run by itself: tests move the play position by hand.
 class SimulatedMediaService : public MediaService
 {
 public:
@@ -19,8 +21,16 @@ public:
         Stopped,
     };
 
-    // Files that open, with their play length in milliseconds; any other file fails to open.
+    // The channel allows either answer to a seek while paused; the real service stays paused.
+    enum class SeekWhilePaused
+    {
+        StaysPaused,
+        Stops,
+    };
+
+    // Files that open, with their play length in milliseconds; any other file is not found.
     void addFile(const QString& path, qint64 lengthMs) { m_lengths[path] = lengthMs; }
+    void setSeekWhilePaused(SeekWhilePaused answer) { m_seekWhilePaused = answer; }
 
     quint32 execute(const QString& command, QString* reply) override;
     QString errorText(quint32 status) const override;
@@ -30,12 +40,19 @@ public:
     State state() const { return m_state; }
     QString openFile() const { return m_file; }
     qint64 position() const { return m_position; }
-    void setPosition(qint64 ms) { m_position = ms; }
+    // Playback moved on to ms; a playing file that reaches its end has played out and stops.
+    void setPosition(qint64 ms);
     int volume() const { return m_volume; }
 
 private:
+    MediaStatus run(const MediaCommand& command, QString* reply);
+    MediaStatus open(const QString& path);
+    MediaStatus seek(qint64 ms);
+    qint64 length() const { return m_lengths.value(m_file); }
+
     QStringList m_commands;
     QHash<QString, qint64> m_lengths;
+    SeekWhilePaused m_seekWhilePaused = SeekWhilePaused::StaysPaused;
     State m_state = State::Closed;
     QString m_file;
     qint64 m_position = 0;
