@@ -11,8 +11,8 @@ namespace {
 
 constexpr int entriesBetweenYields = 256;
 
-// Lets the window repaint during long lists. Input waits until both lists agree again, so no
-// command can change them half-way through.
+// Lets the window repaint during long lists. Input waits until both lists agree again; a
+// change that reaches the playlist anyway (from a timer, a queued call) waits its turn.
 void yieldNowAndThen(int index)
 {
     if (index % entriesBetweenYields == entriesBetweenYields - 1)
@@ -69,7 +69,47 @@ Playlist::Playlist(QListWidget* lstPlayList, QListWidget* lstPlayListPath, cComm
     m_paths->hide();
 }
 
+void Playlist::inTurn(std::function<void()> change)
+{
+    m_waiting.push_back(std::move(change));
+    if (m_changing)
+        return;
+    m_changing = true;
+    while (!m_waiting.empty()) {
+        const std::function<void()> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        next();
+    }
+    m_changing = false;
+}
+
 void Playlist::OpenFiles()
+{
+    inTurn([this] { openFilesNow(); });
+}
+
+bool Playlist::addFiles(const QStringList& fullPaths)
+{
+    if (m_changing) {
+        inTurn([this, fullPaths] { addFilesNow(fullPaths); });
+        return true;
+    }
+    bool allAdded = true;
+    inTurn([&] { allAdded = addFilesNow(fullPaths); });
+    return allAdded;
+}
+
+void Playlist::RemoveEntries(bool SelectedState, bool RemoveAll)
+{
+    inTurn([=, this] { removeEntriesNow(SelectedState, RemoveAll); });
+}
+
+void Playlist::RenumberPlayList()
+{
+    inTurn([this] { renumberNow(); });
+}
+
+void Playlist::openFilesNow()
 {
     m_dialog.setHWnd(m_display->window());
     m_dialog.setFlags("528896");
@@ -79,10 +119,10 @@ void Playlist::OpenFiles()
     if (!cCommonDLG::ParseMultiFileName(m_dialog.FileName(), dialogResult) ||
         dialogResult.isEmpty())
         return;
-    addFiles(chosenPaths(dialogResult));
+    addFilesNow(chosenPaths(dialogResult));
 }
 
-bool Playlist::addFiles(const QStringList& fullPaths)
+bool Playlist::addFilesNow(const QStringList& fullPaths)
 {
     for (const QString& path : fullPaths) {
         if (m_display->count() >= MaxEntries)
@@ -96,7 +136,7 @@ bool Playlist::addFiles(const QStringList& fullPaths)
     return true;
 }
 
-void Playlist::RemoveEntries(bool SelectedState, bool RemoveAll)
+void Playlist::removeEntriesNow(bool SelectedState, bool RemoveAll)
 {
     if (RemoveAll) {
         replaceEntries({}, {});
@@ -142,7 +182,7 @@ void Playlist::replaceEntries(const QStringList& texts, const QStringList& paths
     m_display->setUpdatesEnabled(true);
 }
 
-void Playlist::RenumberPlayList()
+void Playlist::renumberNow()
 {
     // The new texts are worked out first and set without a turn of the event loop in between:
     // a view that lays itself out between two changed texts makes long lists slow.
@@ -152,7 +192,6 @@ void Playlist::RenumberPlayList()
         renumbered.append(displayText(i + 1, textAfterNumber(m_display->item(i)->text())));
         yieldNowAndThen(i);
     }
-    const int count = std::min(m_display->count(), int(renumbered.size()));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < renumbered.size(); ++i)
         m_display->item(i)->setText(renumbered[i]);
 }

@@ -1,11 +1,15 @@
 #include "ScriptedPrompts.h"
+#include "WindowRig.h"
+#include "controls/MorphButton.h"
 #include "window/Playlist.h"
 #include "window/cCommonDLG.h"
 #include "window/frmMenu.h"
 
 #include <QAction>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +88,44 @@ private slots:
     void renumberingTwiceChangesNothingMore_data();
     void renumberingTwiceChangesNothingMore();
     void longRemovalLetsTheEventLoopRun();
+    void changesDuringTheRemovalScanWaitTheirTurn_data();
+    void changesDuringTheRemovalScanWaitTheirTurn();
+    void clickQueuedDuringTheRemovalScanAddsAfterIt();
 };
+
+namespace {
+
+// Long enough for the removal scan to let the event loop run part-way through.
+constexpr int LongList = 600;
+
+QString longListName(int number)
+{
+    return "x" + QString::number(number) + ".mp3";
+}
+
+// The entries of a long list that has lost the given rows, then gained the given names.
+QStringList longListAfter(const QList<int>& removedRows, const QStringList& addedNames)
+{
+    QStringList names;
+    for (int row = 0; row < LongList; ++row)
+        if (!removedRows.contains(row))
+            names.append(longListName(row + 1));
+    names += addedNames;
+    QStringList texts;
+    for (int i = 0; i < names.size(); ++i)
+        texts.append(QString::number(i + 1) + ". " + names[i]);
+    return texts;
+}
+
+QStringList pathsOf(const QStringList& texts)
+{
+    QStringList paths;
+    for (const QString& text : texts)
+        paths.append("/m/" + text.section(u' ', 1));
+    return paths;
+}
+
+} // namespace
 
 void TestPlaylist::listsAreShapedForTheirRoles()
 {
@@ -340,6 +381,86 @@ void TestPlaylist::longRemovalLetsTheEventLoopRun()
     w.playlist.RenumberPlayList();
     QCOMPARE(turns, 2);
     QCOMPARE(w.display->count(), n - 1);
+}
+
+void TestPlaylist::changesDuringTheRemovalScanWaitTheirTurn_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("expectedTexts");
+
+    const QList<int> selected{1, 500};
+    QTest::newRow("an addition") << "addition" << longListAfter(selected, {"late.mp3"});
+    QTest::newRow("the add command") << "add command" << longListAfter(selected, {"late.mp3"});
+    QTest::newRow("another removal of the selected")
+        << "mnuSelected" << longListAfter(selected, {});
+    QTest::newRow("removal of all") << "mnuAll" << QStringList{};
+    QTest::newRow("renumbering") << "renumbering" << longListAfter(selected, {});
+}
+
+void TestPlaylist::changesDuringTheRemovalScanWaitTheirTurn()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, expectedTexts);
+
+    PlaylistWindow w;
+    const QStringList texts = longListAfter({}, {});
+    w.fill(texts, pathsOf(texts));
+    w.select({1, 500});
+    w.prompts.answerOpen({"/m/late.mp3"});
+    bool changeRan = false;
+    // Runs at the scan's first turn of the event loop.
+    QTimer::singleShot(0, &w.window, [&] {
+        changeRan = true;
+        if (change == "addition")
+            w.playlist.addFiles({"/m/late.mp3"});
+        else if (change == "add command")
+            w.playlist.OpenFiles();
+        else if (change == "renumbering")
+            w.playlist.RenumberPlayList();
+        else
+            w.menus.findChild<QAction*>(change)->trigger();
+    });
+
+    w.menus.mnuSelected()->trigger();
+
+    QVERIFY(changeRan);
+    QCOMPARE(w.texts(), expectedTexts);
+    QCOMPARE(w.pathTexts(), pathsOf(expectedTexts));
+}
+
+// Through the whole window: a press of the add button that waits in the queue while the removal
+// scan runs is handled during one of its turns of the event loop, and adds after the scan.
+void TestPlaylist::clickQueuedDuringTheRemovalScanAddsAfterIt()
+{
+    WindowRig rig;
+    QStringList paths;
+    for (int row = 0; row < LongList; ++row)
+        paths.append("/m/" + longListName(row + 1));
+    rig.prompts.answerOpen(paths);
+    rig.cut().OpenFiles->click();
+    QCOMPARE(rig.cut().lstPlayList->count(), LongList);
+    rig.cut().lstPlayList->item(1)->setSelected(true);
+    rig.cut().lstPlayList->item(500)->setSelected(true);
+
+    rig.prompts.answerOpen({"/m/late.mp3"});
+    MorphButton* add = rig.cut().OpenFiles;
+    const QPointF centre = QRectF(add->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(add, new QMouseEvent(type, centre, add->mapToGlobal(centre),
+                                                         Qt::LeftButton, Qt::LeftButton,
+                                                         Qt::NoModifier));
+    rig.window.menus().mnuSelected()->trigger();
+
+    QCOMPARE(rig.prompts.openRequests().size(), 2);
+    const QStringList expectedTexts = longListAfter({1, 500}, {"late.mp3"});
+    QStringList shownTexts;
+    QStringList shownPaths;
+    for (int row = 0; row < rig.cut().lstPlayList->count(); ++row) {
+        shownTexts.append(rig.cut().lstPlayList->item(row)->text());
+        shownPaths.append(rig.window.lstPlayListPath()->item(row)->text());
+    }
+    QCOMPARE(shownTexts, expectedTexts);
+    QCOMPARE(shownPaths, pathsOf(expectedTexts));
 }
 
 QTEST_MAIN(TestPlaylist)
