@@ -1,9 +1,8 @@
 #include "player/TimeDisplay.h"
 
-#include "controls/CustomControl.h"
 #include "base/LenientNumber.h"
+#include "controls/CustomControl.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -67,12 +66,12 @@ void TimeDisplay::ShowClock(const QString& text)
             std::min<qint64>(digits.left(digits.size() - 2).toLongLong(), 99 * 60 + 59);
         digits = twoDigits(minutes / 60) + twoDigits(minutes % 60);
     }
+    // A changed cell schedules its own repaint. The clock turns no event loop: a tick may come
+    // in the middle of any other handler, which must not see input handled under it.
     for (qsizetype i = 0; i < digits.size() && i < 4; ++i) {
         const int picture = FirstDigitPicture + digits[i].digitValue();
         if (cells.MusicTime[i]->PictureId() != picture)
             cells.MusicTime[i]->setPictureId(picture);
-        // Repaint the cell at once; a button pressed now is handled between two digits.
-        QCoreApplication::processEvents();
     }
 }
 

@@ -1,10 +1,13 @@
 #include "WindowRig.h"
 #include "controls/CustomControl.h"
+#include "controls/MorphButton.h"
+#include "player/Player.h"
 #include "player/TimeDisplay.h"
 #include "window/frmMenu.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 // The digit clock: its readings, which cells it repaints, and every way to switch its mode.
@@ -124,6 +127,39 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(rig.digits(), shown);
         QCOMPARE(counter.counts(), repainted);
+    }
+
+    // A tick may come while another handler lets timers run (the playlist's removal scan does):
+    // the clock only schedules the repaint of its cells and hands no waiting input a turn.
+    void tickHandsNoWaitingPressATurn()
+    {
+        Rig rig;
+        rig.media.addFile("/music/a.mp3", 185'000);
+        rig.prompts.answerOpen({"/music/a.mp3"});
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        rig.cut().OpenFiles->click();
+        rig.cut().Play->click();
+        rig.media.setPosition(42'000);
+        QApplication::processEvents();
+        PaintCounter counter(rig.cut().MusicTime);
+        MorphButton* stop = rig.cut().Stop;
+        const QPointF centre = QRectF(stop->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                stop, new QMouseEvent(type, centre, stop->mapToGlobal(centre), Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier));
+
+        rig.window.playerController().Tick();
+        QCOMPARE(rig.digits(), QString("0042"));
+        QCOMPARE(rig.media.state(), SimulatedMediaService::State::Playing);
+        QCOMPARE(counter.counts(), (QList<int>{0, 0, 0, 0}));
+
+        // The next turn of the event loop repaints the cells and handles the press.
+        QApplication::processEvents();
+        QVERIFY(counter.counts()[2] > 0 && counter.counts()[3] > 0);
+        QCOMPARE(rig.media.state(), SimulatedMediaService::State::Stopped);
+        QCOMPARE(rig.digits(), QString("0000"));
     }
 
     void fixedCellsShowTheirPictures()
