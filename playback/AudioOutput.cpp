@@ -1,16 +1,20 @@
 #include "playback/AudioOutput.h"
 
+#include "playback/SilentOutput.h"
+
 #include <SDL.h>
+#include <algorithm>
+#include <cstdio>
 #include <dlfcn.h>
+#include <mutex>
+#include <string>
 
 namespace {
-
-constexpr Uint16 bufferFrames = 2048; // about 46 ms at 44.1 kHz
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // Without a sound card, ALSA writes its complaints to stderr before the fallback takes over;
-// the program prints nothing. Only reached when SDL has loaded ALSA already.
+// the program says why in its own words instead. Only reached when SDL has loaded ALSA already.
 void silenceAlsa()
 {
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
@@ -23,78 +27,89 @@ void silenceAlsa()
     dlclose(alsa);
 }
 
-} // namespace
-
-AudioOutput::AudioOutput(AudioSource& source, int channels) : m_source(source), m_channels(channels)
+// One SDL audio device with its own hold on SDL's audio subsystem. When the last device closes,
+// or none opens, the subsystem stops, so the next open starts it afresh and looks for a driver
+// and a device again.
+class DeviceOutput final : public AudioOutput
 {
+public:
+    // Null when no device opens; why then holds SDL's reason.
+    static std::unique_ptr<DeviceOutput> open(int rate, int channels, AudioSource& source,
+                                              std::string& why);
+    ~DeviceOutput() override;
+    DeviceOutput(const DeviceOutput&) = delete;
+    DeviceOutput& operator=(const DeviceOutput&) = delete;
+
+    void setRunning(bool running) override { SDL_PauseAudioDevice(m_device, running ? 0 : 1); }
+
+private:
+    DeviceOutput(AudioSource& source, int channels) : m_source(source), m_channels(channels) {}
+    static void callback(void* self, Uint8* stream, int bytes);
+
+    AudioSource& m_source;
+    const int m_channels;
+    bool m_subsystemHeld = false;
+    SDL_AudioDeviceID m_device = 0;
+};
+
+std::unique_ptr<DeviceOutput> DeviceOutput::open(int rate, int channels, AudioSource& source,
+                                                 std::string& why)
+{
+    std::unique_ptr<DeviceOutput> output(new DeviceOutput(source, channels));
+    // The program handles its own signals; the audio subsystem must not take them over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    output->m_subsystemHeld = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (output->m_subsystemHeld) {
+        silenceAlsa();
+        SDL_AudioSpec wanted{};
+        wanted.freq = rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = Uint8(channels);
+        wanted.samples = Uint16(outputBufferFrames);
+        wanted.callback = &DeviceOutput::callback;
+        wanted.userdata = output.get();
+        // No changes allowed: the device converts, so the callback always sees the file's format.
+        output->m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    }
+    if (output->m_device != 0)
+        return output;
+    why = SDL_GetError();
+    return nullptr;
 }
 
-AudioOutput::~AudioOutput()
+DeviceOutput::~DeviceOutput()
 {
     if (m_device != 0)
         SDL_CloseAudioDevice(m_device);
+    if (m_subsystemHeld)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioOutput::setRunning(bool running)
+void DeviceOutput::callback(void* self, Uint8* stream, int bytes)
 {
-    SDL_PauseAudioDevice(m_device, running ? 0 : 1);
-}
-
-void AudioOutput::callback(void* self, quint8* stream, int bytes)
-{
-    auto* output = static_cast<AudioOutput*>(self);
+    auto* output = static_cast<DeviceOutput*>(self);
     const int frameBytes = int(sizeof(std::int16_t)) * output->m_channels;
     output->m_source.fill(reinterpret_cast<std::int16_t*>(stream), bytes / frameBytes);
 }
 
-AudioSystem::AudioSystem()
+void sayOnceWhySoundIsOff(std::string why)
 {
-    // The program handles its own signals; the audio subsystem must not take them over.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    m_ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (m_ready)
-        silenceAlsa();
-    else
-        switchToDummy();
+    static std::once_flag said;
+    std::call_once(said, [&why] {
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        std::fprintf(stderr,
+                     "Varnosk: no sound device opens (%s); files play silently until one does.\n",
+                     why.c_str());
+    });
 }
 
-AudioSystem::~AudioSystem()
-{
-    if (m_ready)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+} // namespace
 
-void AudioSystem::switchToDummy()
+std::unique_ptr<AudioOutput> openAudioOutput(int rate, int channels, AudioSource& source)
 {
-    if (m_ready)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    m_ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    m_dummy = true;
-}
-
-std::unique_ptr<AudioOutput> AudioSystem::open(int rate, int channels, AudioSource& source)
-{
-    std::unique_ptr<AudioOutput> output(new AudioOutput(source, channels));
-    output->m_device = openDevice(rate, channels, *output);
-    if (output->m_device == 0 && !m_dummy) {
-        switchToDummy();
-        output->m_device = openDevice(rate, channels, *output);
-    }
-    return output->m_device != 0 ? std::move(output) : nullptr;
-}
-
-quint32 AudioSystem::openDevice(int rate, int channels, AudioOutput& output)
-{
-    if (!m_ready)
-        return 0;
-    SDL_AudioSpec wanted{};
-    wanted.freq = rate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = Uint8(channels);
-    wanted.samples = bufferFrames;
-    wanted.callback = &AudioOutput::callback;
-    wanted.userdata = &output;
-    // No changes allowed: the device converts, so the callback always sees the file's format.
-    return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    std::string why;
+    if (std::unique_ptr<AudioOutput> device = DeviceOutput::open(rate, channels, source, why))
+        return device;
+    sayOnceWhySoundIsOff(why);
+    return SilentOutput::start(rate, channels, source);
 }

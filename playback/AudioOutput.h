@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QtGlobal>
 #include <cstdint>
 #include <memory>
 
-// What an output plays: called on the audio thread for each buffer, it must fill every frame
-// (silence where it has nothing) and never wait.
+// What an output plays: called on the output's own thread for each buffer, it must fill every
+// frame (silence where it has nothing) and never wait.
 class AudioSource
 {
 public:
@@ -15,44 +14,20 @@ protected:
     ~AudioSource() = default;
 };
 
-// One open audio device, playing 16-bit samples at the rate and channel count it was opened
-// with. It starts paused.
+// Frames an output asks its source for at a time: about 46 ms at 44.1 kHz.
+constexpr int outputBufferFrames = 2048;
+
+// Where one file's sound goes, 16-bit samples at the rate and channel count it was opened with.
+// It starts paused.
 class AudioOutput
 {
 public:
-    ~AudioOutput();
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
-
-    void setRunning(bool running);
-
-private:
-    friend class AudioSystem;
-    AudioOutput(AudioSource& source, int channels);
-    static void callback(void* self, quint8* stream, int bytes);
-
-    AudioSource& m_source;
-    int m_channels;
-    quint32 m_device = 0;
+    virtual ~AudioOutput() = default;
+    virtual void setRunning(bool running) = 0;
 };
 
-// The audio subsystem of the process. When no real device can be opened, outputs go to the
-// silent dummy driver, whose clock still runs in real time.
-class AudioSystem
-{
-public:
-    AudioSystem();
-    ~AudioSystem();
-    AudioSystem(const AudioSystem&) = delete;
-    AudioSystem& operator=(const AudioSystem&) = delete;
-
-    // Null only when not even the dummy driver works.
-    std::unique_ptr<AudioOutput> open(int rate, int channels, AudioSource& source);
-
-private:
-    void switchToDummy();
-    quint32 openDevice(int rate, int channels, AudioOutput& output);
-
-    bool m_ready = false;
-    bool m_dummy = false;
-};
+// The sound device, tried afresh for every file, so a device that failed once (a sound server
+// restarting) plays the next file again. When none opens, this one file plays on a silent
+// output whose clock runs in real time, and the first time in the process one line on stderr
+// says why: the only thing the program ever writes. Null only when not even that can start.
+std::unique_ptr<AudioOutput> openAudioOutput(int rate, int channels, AudioSource& source);

@@ -91,10 +91,8 @@ MediaStatus Mp3MediaService::open(const QString& path)
 {
     if (m_session)
         return MediaStatus::AliasInUse;
-    if (!m_audio)
-        m_audio = std::make_unique<AudioSystem>();
     MediaStatus status = MediaStatus::Ok;
-    m_session = PlaybackSession::open(path, *m_audio, m_volume, status);
+    m_session = PlaybackSession::open(path, m_volume, status);
     return status;
 }
 

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class AudioSystem;
 class PlaybackSession;
 
 // The real media service: it plays MP3 files through the audio device and answers the
@@ -23,7 +22,6 @@ private:
     MediaStatus run(const MediaCommand& command, QString* reply);
     MediaStatus open(const QString& path);
 
-    std::unique_ptr<AudioSystem> m_audio;       // started by the first open; outlives every session
     std::unique_ptr<PlaybackSession> m_session; // the file open under the alias, if any
     int m_volume = 1000;                        // also for files opened later
 };

@@ -31,14 +31,14 @@ void copyWithVolume(std::int16_t* to, const std::int16_t* from, int count, int v
 
 } // namespace
 
-std::unique_ptr<PlaybackSession> PlaybackSession::open(const QString& path, AudioSystem& audio,
-                                                       int volume, MediaStatus& status)
+std::unique_ptr<PlaybackSession> PlaybackSession::open(const QString& path, int volume,
+                                                       MediaStatus& status)
 {
     std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(path, status);
     if (!decoder)
         return nullptr;
     std::unique_ptr<PlaybackSession> session(new PlaybackSession(std::move(decoder), volume));
-    session->m_output = audio.open(session->m_rate, session->m_channels, *session);
+    session->m_output = openAudioOutput(session->m_rate, session->m_channels, *session);
     if (!session->m_output) {
         status = MediaStatus::NoAudioOutput;
         return nullptr;

@@ -23,8 +23,8 @@ class PlaybackSession final : private AudioSource
 {
 public:
     // Null when the file cannot be played; status then says why.
-    static std::unique_ptr<PlaybackSession> open(const QString& path, AudioSystem& audio,
-                                                 int volume, MediaStatus& status);
+    static std::unique_ptr<PlaybackSession> open(const QString& path, int volume,
+                                                 MediaStatus& status);
     ~PlaybackSession();
 
     qint64 lengthMs() const;
