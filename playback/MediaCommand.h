@@ -26,6 +26,12 @@ struct MediaCommand
     Verb verb = Verb::CloseAll;
     QString path;      // Open: the file, its outer quotes removed
     qint64 number = 0; // SetVolume, Play, Seek
+
+    // Every command but these three needs a file open under the alias.
+    bool needsOpenFile() const
+    {
+        return verb != Verb::Open && verb != Verb::CloseAll && verb != Verb::SetVolume;
+    }
 };
 
 struct ParsedMediaCommand

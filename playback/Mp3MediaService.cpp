@@ -17,38 +17,15 @@ QString modeWord(PlaybackMode mode)
     return QStringLiteral("stopped");
 }
 
-MediaStatus answer(QString* reply, const QString& text)
-{
-    if (reply)
-        *reply = text;
-    return MediaStatus::Ok;
-}
-
 } // namespace
 
 Mp3MediaService::Mp3MediaService() = default;
 Mp3MediaService::~Mp3MediaService() = default;
 
-quint32 Mp3MediaService::execute(const QString& command, QString* reply)
-{
-    if (reply)
-        reply->clear();
-    const ParsedMediaCommand parsed = parseMediaCommand(command);
-    return statusCode(parsed.status == MediaStatus::Ok ? run(parsed.command, reply)
-                                                       : parsed.status);
-}
-
-QString Mp3MediaService::errorText(quint32 status) const
-{
-    return mediaStatusText(status);
-}
-
 MediaStatus Mp3MediaService::run(const MediaCommand& command, QString* reply)
 {
     using Verb = MediaCommand::Verb;
-    const bool aboutTheOpenFile = command.verb != Verb::Open && command.verb != Verb::CloseAll &&
-                                  command.verb != Verb::SetVolume;
-    if (aboutTheOpenFile && !m_session)
+    if (command.needsOpenFile() && !m_session)
         return MediaStatus::NothingOpen;
 
     switch (command.verb) {

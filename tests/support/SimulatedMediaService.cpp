@@ -18,28 +18,12 @@ QString modeWord(SimulatedMediaService::State state)
     return QStringLiteral("stopped");
 }
 
-MediaStatus answer(QString* reply, const QString& text)
-{
-    if (reply)
-        *reply = text;
-    return MediaStatus::Ok;
-}
-
 } // namespace
 
 quint32 SimulatedMediaService::execute(const QString& command, QString* reply)
 {
     m_commands << command;
-    if (reply)
-        reply->clear();
-    const ParsedMediaCommand parsed = parseMediaCommand(command);
-    return statusCode(parsed.status == MediaStatus::Ok ? run(parsed.command, reply)
-                                                       : parsed.status);
-}
-
-QString SimulatedMediaService::errorText(quint32 status) const
-{
-    return mediaStatusText(status);
+    return ParsingMediaService::execute(command, reply);
 }
 
 void SimulatedMediaService::setPosition(qint64 ms)
@@ -51,9 +35,7 @@ void SimulatedMediaService::setPosition(qint64 ms)
 
 MediaStatus SimulatedMediaService::run(const MediaCommand& command, QString* reply)
 {
-    const bool aboutTheOpenFile = command.verb != Verb::Open && command.verb != Verb::CloseAll &&
-                                  command.verb != Verb::SetVolume;
-    if (aboutTheOpenFile && m_state == State::Closed)
+    if (command.needsOpenFile() && m_state == State::Closed)
         return MediaStatus::NothingOpen;
 
     switch (command.verb) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "playback/MediaCommand.h"
-#include "playback/MediaService.h"
+#include "playback/ParsingMediaService.h"
 
 #include <QHash>
 #include <QStringList>
@@ -10,7 +9,7 @@
 // with the real parser, keeps the state of one file under the alias (closed, playing, paused,
 // stopped), answers Mode, Length and Position from it with the real status codes, and records
 // every command. Time does not run by itself: tests move the play position by hand.
-class SimulatedMediaService : public MediaService
+class SimulatedMediaService final : public ParsingMediaService
 {
 public:
     enum class State
@@ -33,7 +32,6 @@ public:
     void setSeekWhilePaused(SeekWhilePaused answer) { m_seekWhilePaused = answer; }
 
     quint32 execute(const QString& command, QString* reply) override;
-    QString errorText(quint32 status) const override;
 
     QStringList commands() const { return m_commands; }
     void clearCommands() { m_commands.clear(); }
@@ -45,7 +43,7 @@ public:
     int volume() const { return m_volume; }
 
 private:
-    MediaStatus run(const MediaCommand& command, QString* reply);
+    MediaStatus run(const MediaCommand& command, QString* reply) override;
     MediaStatus open(const QString& path);
     MediaStatus seek(qint64 ms);
     qint64 length() const { return m_lengths.value(m_file); }
