@@ -1,15 +1,15 @@
 #include "window/frmMain.h"
 
+#include "base/LenientNumber.h"
+#include "commands/ClipMarkButtons.h"
+#include "commands/SurgeryCommands.h"
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "playback/cMCI.h"
 #include "player/Player.h"
 #include "player/TimeDisplay.h"
-#include "playback/cMCI.h"
-#include "commands/ClipMarkButtons.h"
-#include "base/LenientNumber.h"
-#include "commands/SurgeryCommands.h"
 #include "window/FormAbout.h"
 #include "window/OpenURL.h"
 #include "window/OutsideFiles.h"
@@ -136,6 +136,14 @@ void frmMain::wireEvents()
     connect(cut.OpenFiles, &MorphButton::Click, this, [this] { list->OpenFiles(); });
     connect(cut.fltRemove, &MorphButton::MouseDown, this,
             [this] { menuHolder->mnuRPL()->popup(QCursor::pos()); });
+    // Space, Enter and a screen reader's press click the button with no pointer involved: the
+    // menu opens below the button, and moves itself to lie wholly inside the screen. After a
+    // mouse press it is open already when the click comes.
+    connect(cut.fltRemove, &MorphButton::Click, this, [this] {
+        QMenu* menu = menuHolder->mnuRPL();
+        if (!menu->isVisible())
+            menu->popup(cut.fltRemove->mapToGlobal(QPoint(0, cut.fltRemove->height())));
+    });
 
     connect(timeDisplay, &TimeDisplay::menuRequested, this,
             [this] { menuHolder->mnuTime()->popup(QCursor::pos()); });

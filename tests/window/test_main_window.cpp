@@ -282,6 +282,89 @@ private slots:
         QCOMPARE(texts, (QStringList{"Selected", "All but selected", "All"}));
         menu->hide();
     }
+
+    // A keyboard or screen-reader user opens the same menu at the button and removes with it.
+    void removeMenuOpensWithoutThePointer_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("Space") << "space";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("the screen reader's press") << "press action";
+    }
+    void removeMenuOpensWithoutThePointer()
+    {
+        QFETCH(QString, route);
+        WindowRig rig;
+        rig.prompts.answerOpen({"/music/a.mp3", "/music/b.mp3", "/music/c.mp3"});
+        rig.cut().OpenFiles->click();
+        rig.cut().lstPlayList->item(1)->setSelected(true);
+        rig.window.move(0, 0);
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        MorphButton* remove = rig.cut().fltRemove;
+        remove->setFocus();
+        QMenu* menu = rig.window.menus().mnuRPL();
+
+        if (route == "space") {
+            QTest::keyClick(remove, Qt::Key_Space);
+        } else if (route == "enter") {
+            QTest::keyClick(remove, Qt::Key_Return);
+        } else {
+            QAccessibleActionInterface* actions =
+                QAccessible::queryAccessibleInterface(remove)->actionInterface();
+            QVERIFY(actions);
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), remove->mapToGlobal(QPoint(0, remove->height())));
+
+        // Down to "Selected", then Enter.
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(rig.cut().lstPlayList->count(), 2);
+        QCOMPARE(rig.cut().lstPlayList->item(0)->text(), QString("1. a.mp3"));
+        QCOMPARE(rig.cut().lstPlayList->item(1)->text(), QString("2. c.mp3"));
+    }
+
+    // Wherever the window stands, even partly off the screen, the menu opens wholly inside it.
+    void removeMenuOpensInsideTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("offset"); // of the button's far corner from the screen's
+        QTest::addColumn<QString>("where");
+        QTest::newRow("no room below") << QPoint(-10, -10) << "bottom right";
+        QTest::newRow("partly off the top left") << QPoint(40, 10) << "top left";
+        QTest::newRow("below the screen") << QPoint(-100, 300) << "bottom right";
+    }
+    void removeMenuOpensInsideTheScreen()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(QString, where);
+        WindowRig rig;
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        const QRect screen = rig.window.screen()->availableGeometry();
+        MorphButton* remove = rig.cut().fltRemove;
+        const auto buttonOnScreen = [remove] {
+            return QRect(remove->mapToGlobal(QPoint(0, 0)), remove->size());
+        };
+        const QPoint corner = where == "top left" ? screen.topLeft() : screen.bottomRight();
+        rig.window.move(rig.window.pos() + corner + offset - buttonOnScreen().bottomRight());
+        QTRY_VERIFY((buttonOnScreen().bottomRight() - corner - offset).manhattanLength() < 10);
+        remove->setFocus();
+        QMenu* menu = rig.window.menus().mnuRPL();
+
+        QTest::keyClick(remove, Qt::Key_Space);
+
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY2(screen.contains(menu->geometry()), qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
+                                                                   .arg(menu->x())
+                                                                   .arg(menu->y())
+                                                                   .arg(menu->width())
+                                                                   .arg(menu->height())));
+        menu->hide();
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
