@@ -1,6 +1,5 @@
+#include "CopyWatch.h"
 #include "GeneratedFiles.h"
-#include "RecordingProgress.h"
-#include "ScriptedIoFaults.h"
 #include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
@@ -13,15 +12,11 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-class TestDivide : public QObject
+class TestDivide : public QObject, CopyWatch
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    int m_turns = 0;
-    RecordingProgress m_bar;
-    ScriptedIoFaults m_faults;
-    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
 
     // A fresh empty folder for each case.
     QString freshFolder()
@@ -46,12 +41,7 @@ class TestDivide : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_turns = 0;
-        m_bar = RecordingProgress();
-        m_faults = ScriptedIoFaults();
-    }
+    void init() { resetWatch(); }
 
     void divideWritesNumberedParts_data()
     {

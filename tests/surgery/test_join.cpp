@@ -1,6 +1,5 @@
+#include "CopyWatch.h"
 #include "GeneratedFiles.h"
-#include "RecordingProgress.h"
-#include "ScriptedIoFaults.h"
 #include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/Join.h"
@@ -31,15 +30,11 @@ mode_t modeOf(const QString& path)
 
 } // namespace
 
-class TestJoin : public QObject
+class TestJoin : public QObject, CopyWatch
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    int m_turns = 0;
-    RecordingProgress m_bar;
-    ScriptedIoFaults m_faults;
-    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
 
     // A fresh folder holding file 1 and file 2 with the given bytes.
     struct Pair
@@ -60,12 +55,7 @@ class TestJoin : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_turns = 0;
-        m_bar = RecordingProgress();
-        m_faults = ScriptedIoFaults();
-    }
+    void init() { resetWatch(); }
 
     void joinOf300And200Bytes_data()
     {
