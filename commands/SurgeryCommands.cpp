@@ -1,15 +1,13 @@
 #include "commands/SurgeryCommands.h"
 
+#include "base/LenientNumber.h"
+#include "base/SurgeryError.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
 #include "playback/cMCI.h"
-#include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "base/LenientNumber.h"
-#include "commands/ProgressBarSink.h"
-#include "base/SurgeryError.h"
 #include "surgery/TimeToBytes.h"
 #include "window/Panels.h"
 #include "window/UserPrompts.h"
@@ -53,8 +51,12 @@ QString lengthReply(cMCI& channel)
 
 SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
                                  const DividePanel& divide, const JoinPanel& join, QObject* parent)
-    : QObject(parent), s(services), cut(cut), divide(divide), join(join)
+    : QObject(parent), s(services), cut(cut), divide(divide), join(join),
+      runner(new CopyRunner(this))
 {
+    connect(runner, &CopyRunner::progressed, this,
+            [this](float value) { report.bar->setValue(value); });
+    connect(runner, &CopyRunner::finished, this, &SurgeryCommands::copyEnded);
     connect(cut.fltCutAndSave, &MorphButton::Click, this, &SurgeryCommands::fltCutAndSave_Click);
     connect(divide.fltDivide, &MorphButton::Click, this, &SurgeryCommands::fltDivide_Click);
     connect(join.fltMerge, &MorphButton::Click, this, &SurgeryCommands::fltMerge_Click);
@@ -68,9 +70,9 @@ SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
                 [this, index] { optMerge_Click(index); });
 }
 
-bool SurgeryCommands::copyRunning()
+bool SurgeryCommands::copyRunning() const
 {
-    return CopyGuard::copyRunning();
+    return runner->busy();
 }
 
 void SurgeryCommands::showError(const QString& text)
@@ -91,24 +93,23 @@ bool SurgeryCommands::refuseWhileCopying()
     return true;
 }
 
-void SurgeryCommands::runCopy(ProgressBar& bar, const std::function<QString(ProgressSink&)>& copy,
-                              const std::function<QString(const SurgeryError&)>& describe)
+void SurgeryCommands::startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& finished,
+                                Describe describe)
 {
-    QString finished;
-    QString failure;
-    try {
-        // The engine holds the process-wide guard for the length of the copy itself.
-        ProgressBarSink sink(bar);
-        finished = copy(sink);
-    } catch (const SurgeryError& error) {
-        failure = describe(error);
-    }
+    report = {&bar, finished, std::move(describe)};
+    bar.show();
+    runner->start(std::move(job));
+}
+
+void SurgeryCommands::copyEnded()
+{
+    report.bar->hide();
     emit copyFinished();
-    if (failure.isEmpty())
-        showFinish(finished);
+    if (const std::optional<SurgeryError>& failure = runner->failure())
+        showError(report.describe(*failure));
     else
-        showError(failure);
-    bar.setValue(0);
+        showFinish(report.finished);
+    report.bar->setValue(0);
 }
 
 void SurgeryCommands::fltCutAndSave_Click()
@@ -134,12 +135,12 @@ void SurgeryCommands::fltCutAndSave_Click()
     const QString quoted = s.player->FileName();
     const QString source = quoted.mid(1, quoted.size() - 2);
     const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
-    runCopy(
+    startCopy(
         *join.Progress,
-        [&](ProgressSink& bar) {
-            CutOrDivide(source, target, 0, mark, bar);
-            return QStringLiteral("Part of music has been saved successfully");
+        [source, target, mark](ProgressSink& bar, const ChunkFiles& files) {
+            CutOrDivide(source, target, 0, mark, bar, files);
         },
+        "Part of music has been saved successfully",
         [](const SurgeryError& error) {
             return error.number() == SurgeryError::Overflow ? TooBigToCut : error.description();
         });
@@ -169,18 +170,18 @@ void SurgeryCommands::fltDivide_Click()
 
     const QString source = divide.txtSourcediv->text();
     const QString folder = divide.txtDir->text();
-    runCopy(
+    const QString typed = divide.txtNumDivide->text();
+    startCopy(
         *divide.ProgressBar1,
-        [&](ProgressSink& bar) {
-            const double count = roundHalfEven(v);
+        [source, folder, typed, count = roundHalfEven(v)](ProgressSink& bar,
+                                                          const ChunkFiles& files) {
             if (count > std::numeric_limits<qint32>::max())
-                throw SurgeryError(SurgeryError::Overflow,
-                                   QString("Cannot divide into %1 parts: the number is too large.")
-                                       .arg(divide.txtNumDivide->text()));
-            CutOrDivide(source, folder, static_cast<int>(count), CutMark{}, bar);
-            return QStringLiteral("Your file has been divided successfully");
+                throw SurgeryError(
+                    SurgeryError::Overflow,
+                    QString("Cannot divide into %1 parts: the number is too large.").arg(typed));
+            CutOrDivide(source, folder, static_cast<int>(count), CutMark{}, bar, files);
         },
-        ownDescription);
+        "Your file has been divided successfully", ownDescription);
 }
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
@@ -262,13 +263,12 @@ void SurgeryCommands::fltMerge_Click()
         at.seconds = insertSeconds(minutes, seconds);
     }
 
-    runCopy(
+    startCopy(
         *join.Progress,
-        [&](ProgressSink& bar) {
-            Join(file1, file2, at, bar);
-            return finished;
+        [file1, file2, at](ProgressSink& bar, const ChunkFiles& files) {
+            Join(file1, file2, at, bar, files);
         },
-        describe);
+        finished, describe);
 }
 
 QString SurgeryCommands::pickExistingFile()

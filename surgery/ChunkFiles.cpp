@@ -1,14 +1,10 @@
 #include "surgery/ChunkFiles.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -73,26 +69,6 @@ bool allZero(const Chunk& buffer)
            std::memcmp(buffer.constData(), buffer.constData() + 1, size_t(buffer.size() - 1)) == 0;
 }
 
-// Flushing a large file can take the disk most of a second. On the window's thread the flush runs
-// beside an event loop that keeps repainting and ticking; user input waits until it is done, so
-// nothing new can start in the meantime.
-int fsyncKeepingWindowAlive(int fd)
-{
-    const auto flush = [fd] { return ::fsync(fd) == 0 ? 0 : errno; };
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return flush();
-    QEventLoop loop;
-    int error = 0;
-    std::thread flusher([&] {
-        error = flush();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    flusher.join();
-    return error;
-}
-
 } // namespace
 
 qint64 chunkCount(qint64 size)
@@ -102,9 +78,10 @@ qint64 chunkCount(qint64 size)
     return size / ChunkSize + (size % ChunkSize != 0 ? 1 : 0);
 }
 
-ChunkFiles::ChunkFiles() : ChunkFiles([] { QCoreApplication::processEvents(); }) {}
-
-ChunkFiles::ChunkFiles(Turn turn, IoFaults* faults) : m_turn(std::move(turn)), m_faults(faults) {}
+ChunkFiles::ChunkFiles(Checkpoint checkpoint, IoFaults* faults)
+    : m_checkpoint(std::move(checkpoint)), m_faults(faults)
+{
+}
 
 void ChunkFiles::askFaultSeam(FileAction action, const QString& path) const
 {
@@ -201,7 +178,7 @@ void ChunkFiles::ReadChunks(const QString& path, ChunkList& list, qint64 start, 
         chunks.reserve(n + 1);
         for (qint64 i = 0; i < n; ++i) {
             chunks.append(ReadChunk(path, start + i * ChunkSize, ChunkSize));
-            turn();
+            checkpoint();
         }
         if (n * ChunkSize < size)
             chunks.append(ReadChunk(path, start + n * ChunkSize, size - n * ChunkSize));
@@ -219,10 +196,10 @@ qint64 ChunkFiles::FileLength(const QString& path) const
     return info.st_size;
 }
 
-void ChunkFiles::turn() const
+void ChunkFiles::checkpoint() const
 {
-    if (m_turn)
-        m_turn();
+    if (m_checkpoint)
+        m_checkpoint();
 }
 
 void ChunkFiles::createNew(const QString& path) const
@@ -236,8 +213,8 @@ void ChunkFiles::syncToDisk(const QString& path) const
 {
     askFaultSeam(FileAction::Sync, path);
     FileHandle file(path, O_RDONLY, FileAction::Sync);
-    if (const int error = fsyncKeepingWindowAlive(file.fd()); error != 0)
-        throw fileError(error, path, FileAction::Sync);
+    if (::fsync(file.fd()) != 0)
+        throw fileError(errno, path, FileAction::Sync);
     file.close();
 }
 

@@ -41,19 +41,19 @@ enum class WriteBack
 {
     Deferred, // whenever the system chooses
     // At once, and the bytes written before them are awaited: a file that is synced to the disk
-    // when complete then needs only a short final wait, and the window never waits for more than
-    // about one chunk to reach the disk.
+    // when complete then needs only a short final wait.
     Streamed,
 };
 
 class ChunkFiles
 {
 public:
-    // One turn of the event loop, given after each full chunk so that the window repaints.
-    using Turn = std::function<void()>;
+    // Called between chunks, on the thread that copies: a copy can be watched or stopped there
+    // (by throwing).
+    using Checkpoint = std::function<void()>;
 
-    ChunkFiles();
-    explicit ChunkFiles(Turn turn, IoFaults* faults = nullptr);
+    ChunkFiles() = default;
+    explicit ChunkFiles(Checkpoint checkpoint, IoFaults* faults = nullptr);
 
     // size bytes from position start. A range running past the end of the file is an error.
     Chunk ReadChunk(const QString& path, qint64 start, qint64 size) const;
@@ -64,13 +64,13 @@ public:
                     WriteBack writeBack = WriteBack::Deferred) const;
 
     // The range as chunks of ChunkSize bytes (the last may be shorter, a range of 0 or less than
-    // one chunk gives one element), with a turn after each full chunk of a range of a chunk or
-    // more.
+    // one chunk gives one element), with a checkpoint after each full chunk of a range of a chunk
+    // or more.
     void ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const;
 
     qint64 FileLength(const QString& path) const;
 
-    void turn() const;
+    void checkpoint() const;
 
     // Creates path, which must not exist yet, empty and readable by its owner only.
     void createNew(const QString& path) const;
@@ -82,6 +82,6 @@ public:
 private:
     void askFaultSeam(FileAction action, const QString& path) const;
 
-    Turn m_turn;
+    Checkpoint m_checkpoint;
     IoFaults* m_faults = nullptr;
 };

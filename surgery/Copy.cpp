@@ -139,7 +139,7 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
                 if (piece.beat == ChunkBeat::Step)
                     bar.advance(step);
                 if (piece.beat != ChunkBeat::Silent)
-                    files.turn();
+                    files.checkpoint();
             }
         }
     }

@@ -1,15 +1,15 @@
 #include "window/frmMain.h"
 
+#include "base/LenientNumber.h"
+#include "commands/ClipMarkButtons.h"
+#include "commands/SurgeryCommands.h"
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "playback/cMCI.h"
 #include "player/Player.h"
 #include "player/TimeDisplay.h"
-#include "playback/cMCI.h"
-#include "commands/ClipMarkButtons.h"
-#include "base/LenientNumber.h"
-#include "commands/SurgeryCommands.h"
 #include "window/FormAbout.h"
 #include "window/OpenURL.h"
 #include "window/PanelWidgets.h"
@@ -186,8 +186,8 @@ void frmMain::centreOnScreen()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // A copy gives the event loop turns; closing now would end it half-way. Close when done.
-    if (SurgeryCommands::copyRunning()) {
+    // A copy runs on: the window closes once it has put its files in place and reported.
+    if (commands->copyRunning()) {
         closePending = true;
         event->ignore();
         return;

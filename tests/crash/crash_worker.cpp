@@ -4,8 +4,8 @@
 // time its kills by the work alone, not by the start and end of the process.
 #include "CrashJobs.h"
 #include "RecordingProgress.h"
-#include "surgery/ChunkFiles.h"
 #include "base/SurgeryError.h"
+#include "surgery/ChunkFiles.h"
 
 #include <QFile>
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 
 void run(const char* job, const QString& first, const QString& second)
 {
-    const ChunkFiles files(ChunkFiles::Turn{}); // no window to repaint
+    const ChunkFiles files;
     RecordingProgress bar;
     std::puts("go");
     std::fflush(stdout);

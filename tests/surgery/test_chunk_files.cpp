@@ -213,20 +213,6 @@ private slots:
                     QString("Cannot write \"%1\": permission denied.").arg(file));
     }
 
-    // Flushing a large file can take most of a second; meanwhile the window's events keep
-    // running, without counting as chunk turns.
-    void syncToDiskKeepsEventsRunning()
-    {
-        const QString file = source();
-        bool ranMeanwhile = false;
-        QMetaObject::invokeMethod(
-            this, [&] { ranMeanwhile = true; }, Qt::QueuedConnection);
-        m_files.syncToDisk(file);
-        QVERIFY(ranMeanwhile);
-        QCOMPARE(m_turns, 0);
-        QCOMPARE(readFile(file), patternBytes(3000000));
-    }
-
     void systemErrorsGetTheirOwnNumbers_data()
     {
         QTest::addColumn<int>("action");

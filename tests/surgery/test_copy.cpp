@@ -152,6 +152,25 @@ private slots:
         QCOMPARE(m_bar.values, (QList<float>{33, 66, 99}));
     }
 
+    // Copies run off the window's thread, so the routine never turns an event loop itself.
+    void aCopyTurnsNoEventLoop()
+    {
+        bool ranMeanwhile = false;
+        QMetaObject::invokeMethod(
+            this, [&] { ranMeanwhile = true; }, Qt::QueuedConnection);
+        CopyPlan plan;
+        plan.outputs.push_back({m_dir.filePath("quiet.mp3"),
+                                {Piece::range(source(), 1, SourceLength, ChunkBeat::Step)}});
+        plan.share = 100;
+
+        runCopy(plan, m_bar, ChunkFiles());
+
+        QVERIFY(!ranMeanwhile);
+        QCOMPARE(readFile(m_dir.filePath("quiet.mp3")), patternBytes(SourceLength));
+        QCoreApplication::processEvents();
+        QVERIFY(ranMeanwhile);
+    }
+
     void aFailingWriteOfHeldBytesIsReportedForTheTarget()
     {
         const QString target = m_dir.filePath("full.mp3");
