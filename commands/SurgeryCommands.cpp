@@ -2,9 +2,11 @@
 
 #include "base/LenientNumber.h"
 #include "base/SurgeryError.h"
+#include "commands/JoinRequest.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "playback/ScopedChannel.h"
 #include "playback/cMCI.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
@@ -70,6 +72,16 @@ SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
                 [this, index] { optMerge_Click(index); });
 }
 
+const std::array<QLineEdit*, 2>& SurgeryCommands::insertTimeBoxes() const
+{
+    return divide.txtTime;
+}
+
+ProgressBar& SurgeryCommands::cutBar() const
+{
+    return *join.Progress;
+}
+
 bool SurgeryCommands::copyRunning() const
 {
     return runner->busy();
@@ -127,7 +139,8 @@ void SurgeryCommands::fltCutAndSave_Click()
     s.dialog->setHWnd(s.owner);
     s.dialog->setFlags(SaveWithPrompt);
     s.dialog->ShowSave();
-    join.Progress->setValue(0);
+    // The cut shows its progress on the join panel's bar.
+    cutBar().setValue(0);
     const QString target = s.dialog->FileName();
     if (target.isEmpty())
         return;
@@ -136,7 +149,7 @@ void SurgeryCommands::fltCutAndSave_Click()
     const QString source = quoted.mid(1, quoted.size() - 2);
     const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
     startCopy(
-        *join.Progress,
+        cutBar(),
         [source, target, mark](ProgressSink& bar, const ChunkFiles& files) {
             CutOrDivide(source, target, 0, mark, bar, files);
         },
@@ -186,17 +199,36 @@ void SurgeryCommands::fltDivide_Click()
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
 {
+    // The join asks a channel of its own. The alias may be held by the player's file, and the
+    // open would then fail while Length answered for that file, so the channel frees it first;
+    // file 1 was opened only to learn its length, so it is closed again for the player.
+    ScopedChannel channel(*s.media);
     // A file 1 that is missing or no file is reported for what it is, not as a length the
     // player cannot tell.
     ChunkFiles().FileLength(file1);
-    // The join asks its own channel. The alias may be held by the player's file, and the open
-    // would then fail while Length answered for that file; the channel is closed after this
-    // anyway, so it is freed first.
-    cMCI channel(*s.media);
-    channel.CloseMCI();
-    channel.setFileName(file1);
-    channel.OpenMCI();
-    return playSecondsFromLength(lengthReply(channel), file1);
+    channel->setFileName(file1);
+    channel->OpenMCI();
+    return playSecondsFromLength(lengthReply(*channel), file1);
+}
+
+JoinForm SurgeryCommands::joinForm() const
+{
+    JoinForm form{join.txtSource->text(), join.txtDest->text()};
+    for (int index = 0; index < 3; ++index)
+        form.modeChecked[index] = join.optMerge[index]->isChecked();
+    // The insert time is typed on the divide panel.
+    form.minutes = insertTimeBoxes()[0]->text();
+    form.seconds = insertTimeBoxes()[1]->text();
+    return form;
+}
+
+void SurgeryCommands::refuseInsertTime()
+{
+    showError("out of real time");
+    // The boxes are on the divide panel; the first has the focus once that panel shows.
+    for (QLineEdit* box : insertTimeBoxes())
+        box->clear();
+    insertTimeBoxes()[0]->setFocus();
 }
 
 void SurgeryCommands::fltMerge_Click()
@@ -204,71 +236,40 @@ void SurgeryCommands::fltMerge_Click()
     if (refuseWhileCopying())
         return;
     join.Progress->setValue(0);
-    const QString file1 = join.txtSource->text();
-    const QString file2 = join.txtDest->text();
-    if (file1.isEmpty()) {
-        showError("Please specify original mp3 file name");
+    const JoinRequest request = readJoinRequest(joinForm());
+    if (request.timeRefused) {
+        refuseInsertTime();
         return;
     }
-    if (file2.isEmpty()) {
-        showError("Please specify attachment file name");
+    if (!request.refusal.isEmpty()) {
+        showError(request.refusal);
         return;
-    }
-
-    InsertAt at;
-    QString finished;
-    if (join.optMerge[0]->isChecked()) {
-        at.mode = JoinMode::Start;
-        finished = "File has been attached as a begining successfully";
-    } else if (join.optMerge[1]->isChecked()) {
-        at.mode = JoinMode::End;
-        finished = "File has been attached as a ending successfully";
-    } else {
-        at.mode = JoinMode::Middle;
-        finished = "File has been attached as a middling successfully";
     }
 
     const auto describe = [](const SurgeryError& error) {
         return error.number() == SurgeryError::FileAccess ? FileInUse : error.description();
     };
+    InsertAt at{request.mode};
     if (at.mode == JoinMode::Middle) {
-        const double minutes = leadingNumber(divide.txtTime[0]->text());
-        const double seconds = leadingNumber(divide.txtTime[1]->text());
-        const auto refuseTime = [this] {
-            showError("out of real time");
-            divide.txtTime[0]->clear();
-            divide.txtTime[1]->clear();
-            divide.txtTime[0]->setFocus();
-        };
-        // Learning file 1's length stops the player, so a time that fits no file is refused
-        // before that.
-        if (!insertTimeWellFormed(minutes, seconds)) {
-            refuseTime();
-            return;
-        }
         try {
-            at.playSeconds = joinPlaySeconds(file1);
+            at.playSeconds = joinPlaySeconds(request.file1);
         } catch (const SurgeryError& error) {
-            cMCI(*s.media).CloseMCI();
             showError(describe(error));
             join.Progress->setValue(0);
             return;
         }
-        // File 1 was opened only to learn its length; leave nothing open for the player.
-        cMCI(*s.media).CloseMCI();
-        if (!insertTimeAccepted(minutes, seconds, at.playSeconds)) {
-            refuseTime();
+        if (!insertTimeAccepted(request.minutes, request.seconds, at.playSeconds)) {
+            refuseInsertTime();
             return;
         }
-        at.seconds = insertSeconds(minutes, seconds);
+        at.seconds = insertSeconds(request.minutes, request.seconds);
     }
 
     startCopy(
         *join.Progress,
-        [file1, file2, at](ProgressSink& bar, const ChunkFiles& files) {
-            Join(file1, file2, at, bar, files);
-        },
-        finished, describe);
+        [file1 = request.file1, file2 = request.file2,
+         at](ProgressSink& bar, const ChunkFiles& files) { Join(file1, file2, at, bar, files); },
+        request.finished, describe);
 }
 
 QString SurgeryCommands::pickExistingFile()

@@ -3,9 +3,12 @@
 #include "surgery/CopyRunner.h"
 
 #include <QObject>
+#include <array>
 #include <functional>
 
 class cCommonDLG;
+class QLineEdit;
+struct JoinForm;
 class cMCI;
 class MediaService;
 class ProgressBar;
@@ -71,7 +74,17 @@ private:
                    Describe describe);
     void copyEnded();
     bool refuseWhileCopying();
+    // The join's form, read from the join panel and the divide panel's time boxes.
+    JoinForm joinForm() const;
+    // Learns file 1's play length through a channel of its own; the player's file is closed.
     qint64 joinPlaySeconds(const QString& file1);
+    void refuseInsertTime();
+
+    // Controls one panel's command uses on another panel.
+    // The join's insert time: the minutes and seconds boxes in the divide panel's frame.
+    const std::array<QLineEdit*, 2>& insertTimeBoxes() const;
+    // The cut's progress bar: the one on the join panel.
+    ProgressBar& cutBar() const;
 
     Services s;
     const CutPanel& cut;
