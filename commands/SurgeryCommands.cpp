@@ -213,7 +213,9 @@ qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
 
 JoinForm SurgeryCommands::joinForm() const
 {
-    JoinForm form{join.txtSource->text(), join.txtDest->text()};
+    JoinForm form;
+    form.file1 = join.txtSource->text();
+    form.file2 = join.txtDest->text();
     for (int index = 0; index < 3; ++index)
         form.modeChecked[index] = join.optMerge[index]->isChecked();
     // The insert time is typed on the divide panel.

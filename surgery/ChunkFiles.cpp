@@ -1,57 +1,15 @@
 #include "surgery/ChunkFiles.h"
 
+#include "surgery/FileHandle.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
-
-// Owns one open file descriptor.
-class FileHandle
-{
-public:
-    FileHandle(const QString& path, int flags, FileAction action, mode_t mode = 0666)
-        : m_path(path), m_action(action)
-    {
-        m_fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode);
-        if (m_fd < 0)
-            throw fileError(errno, path, action);
-    }
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int fd() const { return m_fd; }
-
-    // A written file is closed explicitly, because close can report a late write error.
-    void close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        if (::close(fd) != 0 && errno != EINTR)
-            throw fileError(errno, m_path, m_action);
-    }
-
-    qint64 size() const
-    {
-        struct stat info;
-        if (::fstat(m_fd, &info) != 0)
-            throw fileError(errno, m_path, m_action);
-        return info.st_size;
-    }
-
-private:
-    QString m_path;
-    FileAction m_action;
-    int m_fd = -1;
-};
 
 void requirePosition(qint64 position, const QString& path, FileAction action)
 {
@@ -83,11 +41,14 @@ ChunkFiles::ChunkFiles(Checkpoint checkpoint, IoFaults* faults)
 {
 }
 
+int ChunkFiles::injectedFailure(FileAction action, const QString& path) const
+{
+    return m_faults ? m_faults->failure(action, path) : 0;
+}
+
 void ChunkFiles::askFaultSeam(FileAction action, const QString& path) const
 {
-    if (!m_faults)
-        return;
-    if (const int error = m_faults->failure(action, path))
+    if (const int error = injectedFailure(action, path))
         throw fileError(error, path, action);
 }
 
@@ -132,40 +93,42 @@ Chunk ChunkFiles::ReadChunk(const QString& path, qint64 start, qint64 size) cons
     return buffer;
 }
 
-void ChunkFiles::WriteChunk(const QString& path, qint64 position, const Chunk& buffer,
-                            ExistingBytes existing, WriteBack writeBack) const
+void ChunkFiles::WriteChunk(const QString& path, qint64 position, const Chunk& buffer) const
 {
     requirePosition(position, path, FileAction::Write);
-    askFaultSeam(FileAction::Write, path);
-    const int flags = O_WRONLY | O_CREAT | (existing == ExistingBytes::Drop ? O_TRUNC : 0);
-    FileHandle file(path, flags, FileAction::Write);
-    const qint64 offset = position - 1;
+    FileHandle file(path, O_WRONLY | O_CREAT, FileAction::Write);
+    writeAt(file.fd(), position - 1, buffer, path);
+    file.close();
+}
 
+void ChunkFiles::writeAt(int fd, qint64 offset, const Chunk& buffer, const QString& path) const
+{
+    askFaultSeam(FileAction::Write, path);
     // Zeros beyond the end need no disk space: lengthening the file reads back the same bytes,
     // and a sparse source stays sparse in its copies.
-    if (!buffer.isEmpty() && allZero(buffer) && offset >= file.size()) {
-        if (::ftruncate(file.fd(), offset + buffer.size()) != 0)
+    struct stat info;
+    if (!buffer.isEmpty() && allZero(buffer) && ::fstat(fd, &info) == 0 && offset >= info.st_size) {
+        if (::ftruncate(fd, offset + buffer.size()) != 0)
             throw fileError(errno, path, FileAction::Write);
-    } else {
-        qint64 done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::pwrite(file.fd(), buffer.constData() + done,
-                                       size_t(buffer.size() - done), offset + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw fileError(errno, path, FileAction::Write);
-            done += n;
-        }
+        return;
     }
-    if (writeBack == WriteBack::Streamed && !buffer.isEmpty()) {
-        constexpr unsigned awaitAll =
-            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-        if (::sync_file_range(file.fd(), offset, buffer.size(), SYNC_FILE_RANGE_WRITE) != 0 ||
-            (offset > 0 && ::sync_file_range(file.fd(), 0, offset, awaitAll) != 0))
+    qint64 done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n =
+            ::pwrite(fd, buffer.constData() + done, size_t(buffer.size() - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             throw fileError(errno, path, FileAction::Write);
+        done += n;
     }
-    file.close();
+}
+
+void ChunkFiles::flush(int fd, const QString& path) const
+{
+    askFaultSeam(FileAction::Sync, path);
+    if (::fsync(fd) != 0)
+        throw fileError(errno, path, FileAction::Sync);
 }
 
 void ChunkFiles::ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const
@@ -200,22 +163,6 @@ void ChunkFiles::checkpoint() const
 {
     if (m_checkpoint)
         m_checkpoint();
-}
-
-void ChunkFiles::createNew(const QString& path) const
-{
-    askFaultSeam(FileAction::Create, path);
-    FileHandle file(path, O_WRONLY | O_CREAT | O_EXCL, FileAction::Create, 0600);
-    file.close();
-}
-
-void ChunkFiles::syncToDisk(const QString& path) const
-{
-    askFaultSeam(FileAction::Sync, path);
-    FileHandle file(path, O_RDONLY, FileAction::Sync);
-    if (::fsync(file.fd()) != 0)
-        throw fileError(errno, path, FileAction::Sync);
-    file.close();
 }
 
 void ChunkFiles::replace(const QString& from, const QString& to) const

@@ -1,83 +1,20 @@
 #include "surgery/Copy.h"
 
 #include "surgery/CopyGuard.h"
+#include "surgery/HiddenOutput.h"
+#include "surgery/Leftovers.h"
 #include "surgery/ProgressSink.h"
-#include "surgery/ReplacementFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <memory>
-#include <sys/stat.h>
+#include <set>
 
 namespace {
 
-struct FileIdentity
-{
-    dev_t device;
-    ino_t inode;
-};
-
-std::vector<FileIdentity> sourcesOf(const CopyPlan& plan)
-{
-    std::vector<FileIdentity> sources;
-    for (const Output& output : plan.outputs) {
-        for (const Piece& piece : output.pieces) {
-            if (piece.isHeld())
-                continue;
-            struct stat info;
-            if (::stat(QFile::encodeName(piece.source).constData(), &info) != 0)
-                throw fileError(errno, piece.source, FileAction::Read);
-            sources.push_back({info.st_dev, info.st_ino});
-        }
-    }
-    return sources;
-}
-
-bool isOneOf(const QString& path, const std::vector<FileIdentity>& files)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return std::any_of(files.begin(), files.end(), [&](const FileIdentity& file) {
-        return file.device == info.st_dev && file.inode == info.st_ino;
-    });
-}
-
-// One file the copy writes. A target that is one of the copy's sources (under its own name, a
-// link or a hard link) is built as a replacement that takes its place at commit(); any other is
-// written in place and ends where its new bytes end.
-class OutputFile
-{
-public:
-    OutputFile(const QString& target, bool isSource, const ChunkFiles& files)
-        : m_files(files), m_target(target)
-    {
-        if (isSource)
-            m_replacement = std::make_unique<ReplacementFile>(target, files);
-    }
-
-    void append(const Chunk& chunk)
-    {
-        if (m_replacement)
-            m_replacement->write(m_written + 1, chunk);
-        else
-            m_files.WriteChunk(m_target, m_written + 1, chunk,
-                               m_written == 0 ? ExistingBytes::Drop : ExistingBytes::Keep);
-        m_written += chunk.size();
-    }
-
-    void commit()
-    {
-        if (m_replacement)
-            m_replacement->commit();
-    }
-
-private:
-    const ChunkFiles& m_files;
-    QString m_target;
-    std::unique_ptr<ReplacementFile> m_replacement;
-    qint64 m_written = 0;
-};
+// The most files a copy holds open at once. A copy of more (a divide into many parts) names each
+// file as soon as it is written and lets go of it, and flushes their file systems at the end
+// instead of each file.
+constexpr std::size_t HeldOutputs = 64;
 
 qint64 steppedChunks(const CopyPlan& plan)
 {
@@ -123,28 +60,54 @@ Piece Piece::held(const Chunk& bytes, ChunkBeat beat)
 void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
 {
     const CopyGuard running;
-    const std::vector<FileIdentity> sources = sourcesOf(plan);
     const qint64 stepped = steppedChunks(plan);
     const qint64 step = stepped == 0 ? 0 : plan.share / stepped;
+    const bool holdAll = plan.outputs.size() <= HeldOutputs;
 
     for (const float preset : plan.presets)
         bar.setValue(preset);
-    std::vector<std::unique_ptr<OutputFile>> outputs;
+    std::vector<std::unique_ptr<HiddenOutput>> outputs;
+    std::set<QString> folders;
     for (const Output& output : plan.outputs) {
-        outputs.push_back(
-            std::make_unique<OutputFile>(output.target, isOneOf(output.target, sources), files));
+        HiddenOutput& written =
+            *outputs.emplace_back(std::make_unique<HiddenOutput>(output.target, files));
+        if (folders.insert(written.folder()).second)
+            removeStaleLeftovers(written.folder());
         for (const Piece& piece : output.pieces) {
             for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
-                outputs.back()->append(chunkOf(piece, k, files));
+                written.append(chunkOf(piece, k, files));
                 if (piece.beat == ChunkBeat::Step)
                     bar.advance(step);
                 if (piece.beat != ChunkBeat::Silent)
                     files.checkpoint();
             }
         }
+        if (!holdAll)
+            written.release();
     }
     if (plan.last)
         bar.setValue(*plan.last);
+
+    // Every output is complete before any takes its target's place.
+    if (holdAll) {
+        for (const auto& output : outputs)
+            output->flush();
+    } else {
+        for (const QString& folder : folders)
+            flushFileSystem(folder, files);
+    }
+    // A target that cannot be replaced puts back those replaced before it.
+    std::size_t placed = 0;
+    try {
+        for (; placed < outputs.size(); ++placed)
+            outputs[placed]->place();
+    } catch (const SurgeryError&) {
+        while (placed > 0)
+            outputs[--placed]->undo();
+        throw;
+    }
+    for (const QString& folder : folders)
+        flushFolderEntries(folder);
     for (const auto& output : outputs)
-        output->commit();
+        output->settle();
 }

@@ -51,8 +51,9 @@ struct CopyPlan
     std::optional<float> last; // the bar's value once every chunk is written
 };
 
-// Writes every output of the plan and reports progress to bar. An output that is one of the
-// plan's sources takes that file's place only once everything is written, so a source is never
-// changed while it is still read. While it runs, no second copy can start in this process.
-// Every failure is thrown as a SurgeryError.
+// Writes every output of the plan and reports progress to bar. Each output is written hidden
+// beside its target; once all are complete and on the disk, they take their targets' places. A
+// failure leaves every target as it was and removes what the copy wrote, and a source that is
+// also a target is never changed while it is still read. While a copy runs, no second one can
+// start in this process. Every failure is thrown as a SurgeryError.
 void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files);

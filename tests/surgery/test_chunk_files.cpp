@@ -145,14 +145,6 @@ private slots:
         QCOMPARE(readFile(existing), QByteArray("content"));
     }
 
-    void droppingExistingBytesEndsTheFileAfterTheWrite()
-    {
-        const QString file = path("longer.mp3");
-        writeFile(file, patternBytes(500));
-        m_files.WriteChunk(file, 1, "new", ExistingBytes::Drop);
-        QCOMPARE(readFile(file), QByteArray("new"));
-    }
-
     void zerosBeyondTheEndReadBackAsZeros()
     {
         const QString file = path("zeros.mp3");

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 // One piece of a plan as a table row gives it: held bytes (made here) or a range of the source.
 struct PieceRow
@@ -22,6 +23,12 @@ Q_DECLARE_METATYPE(QList<PieceRow>)
 namespace {
 
 constexpr qint64 SourceLength = 3000000;
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
 QByteArray heldBytes(const PieceRow& row)
 {
@@ -150,6 +157,36 @@ private slots:
         QCOMPARE(readFile(folder + "/a.mp3"), QByteArray("a"));
         QCOMPARE(readFile(folder + "/b.mp3"), patternBytes(2097152) + "b");
         QCOMPARE(m_bar.values, (QList<float>{33, 66, 99}));
+    }
+
+    // A new file gets the permissions any new file gets; a file that is replaced keeps its own.
+    void permissionsOfTheFilesWritten_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+        QTest::newRow("umask 002") << 002;
+    }
+    void permissionsOfTheFilesWritten()
+    {
+        QFETCH(int, umask);
+        const QString folder = m_dir.filePath(QString("modes%1").arg(umask));
+        QVERIFY(QDir().mkdir(folder));
+        const QString existing = folder + "/existing.mp3";
+        writeFile(existing, "old");
+        QVERIFY(::chmod(QFile::encodeName(existing), 0604) == 0);
+        CopyPlan plan;
+        plan.outputs.push_back({folder + "/new.mp3", {Piece::held("new", ChunkBeat::Step)}});
+        plan.outputs.push_back({existing, {Piece::held("replaced", ChunkBeat::Step)}});
+        plan.share = 100;
+        const mode_t before = ::umask(mode_t(umask));
+
+        runCopy(plan, m_bar, m_files);
+
+        ::umask(before);
+        QCOMPARE(modeOf(folder + "/new.mp3"), mode_t(0666 & ~umask));
+        QCOMPARE(modeOf(existing), mode_t(0604));
+        QCOMPARE(readFile(existing), QByteArray("replaced"));
     }
 
     // Copies run off the window's thread, so the routine never turns an event loop itself.

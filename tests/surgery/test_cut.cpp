@@ -233,7 +233,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(bool, namesTarget);
         const QString source = sourceOf(20000000);
-        const QString target = path("cut.mp3");
+        const QString target = path("failed.mp3");
         m_faults.failAt(FileAction(action), nth, systemError);
 
         const SurgeryError error = errorOf([&] {
@@ -246,6 +246,9 @@ private slots:
         QCOMPARE(m_faults.count(FileAction(action)), nth);
         QCOMPARE(m_bar.values.size(), nth - 1);
         QVERIFY(!CopyGuard::copyRunning());
+        // Nothing half-written is left, under the target's name or hidden.
+        QVERIFY(!fileExists(target));
+        QCOMPARE(folderEntries(m_dir.path()).filter(".Varnosk-"), QStringList());
     }
 
     void aSparseSourceOverFourGiBCutsAtTheRightOffsets()

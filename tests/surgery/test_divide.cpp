@@ -1,4 +1,5 @@
 #include "CopyWatch.h"
+#include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
@@ -180,7 +181,9 @@ private slots:
                  QString("Cannot write \"%1/Varnosk1.mp3\": permission denied.").arg(folder));
     }
 
-    void aFailurePartWayKeepsThePartsWritten_data()
+    // A failure at any step leaves the folder exactly as it was, old parts of the same names
+    // included, and frees what the divide wrote.
+    void aFailurePartWayLeavesTheFolderAsItWas_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("nth");
@@ -193,8 +196,12 @@ private slots:
         QTest::newRow("tail write denied") << write << 10 << EACCES << 70 << "Varnosk3.mp3";
         QTest::newRow("source in use") << read << 4 << EBUSY << 75 << "source10485860.mp3";
         QTest::newRow("tail read fails") << read << 10 << EIO << 57 << "source10485860.mp3";
+        QTest::newRow("flush of part 3 fails")
+            << int(FileAction::Sync) << 3 << EIO << 57 << "Varnosk3.mp3";
+        QTest::newRow("part 2 cannot be put in place")
+            << int(FileAction::Replace) << 2 << EBUSY << 75 << "Varnosk2.mp3";
     }
-    void aFailurePartWayKeepsThePartsWritten()
+    void aFailurePartWayLeavesTheFolderAsItWas()
     {
         QFETCH(int, action);
         QFETCH(int, nth);
@@ -203,13 +210,16 @@ private slots:
         QFETCH(QString, named);
         const QString folder = freshFolder();
         const QString source = sourceOf(10485860);
+        writeFile(folder + "/Varnosk1.mp3", "old part 1");
+        writeFile(folder + "/Varnosk3.mp3", "old part 3");
+        const FolderSnapshot before(folder);
         m_faults.failAt(FileAction(action), nth, systemError);
 
         const SurgeryError error = errorOf([&] { Divide(source, folder, 3, m_bar, m_files); });
 
         QCOMPARE(error.number(), number);
         QVERIFY2(error.description().contains(named + '"'), qPrintable(error.description()));
-        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(10485860).left(3145728));
+        QCOMPARE(before.changesTo(FolderSnapshot(folder)), QStringList());
         QCOMPARE(m_faults.count(FileAction(action)), nth);
         QVERIFY(!CopyGuard::copyRunning());
     }
