@@ -1,15 +1,15 @@
 #include "commands/SurgeryCommands.h"
 
+#include "base/LenientNumber.h"
+#include "base/SurgeryError.h"
+#include "commands/JoinRequest.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "playback/ScopedChannel.h"
 #include "playback/cMCI.h"
-#include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "base/LenientNumber.h"
-#include "commands/ProgressBarSink.h"
-#include "base/SurgeryError.h"
 #include "surgery/TimeToBytes.h"
 #include "window/Panels.h"
 #include "window/UserPrompts.h"
@@ -53,8 +53,12 @@ QString lengthReply(cMCI& channel)
 
 SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
                                  const DividePanel& divide, const JoinPanel& join, QObject* parent)
-    : QObject(parent), s(services), cut(cut), divide(divide), join(join)
+    : QObject(parent), s(services), cut(cut), divide(divide), join(join),
+      runner(new CopyRunner(this))
 {
+    connect(runner, &CopyRunner::progressed, this,
+            [this](float value) { report.bar->setValue(value); });
+    connect(runner, &CopyRunner::finished, this, &SurgeryCommands::copyEnded);
     connect(cut.fltCutAndSave, &MorphButton::Click, this, &SurgeryCommands::fltCutAndSave_Click);
     connect(divide.fltDivide, &MorphButton::Click, this, &SurgeryCommands::fltDivide_Click);
     connect(join.fltMerge, &MorphButton::Click, this, &SurgeryCommands::fltMerge_Click);
@@ -68,9 +72,19 @@ SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
                 [this, index] { optMerge_Click(index); });
 }
 
-bool SurgeryCommands::copyRunning()
+const std::array<QLineEdit*, 2>& SurgeryCommands::insertTimeBoxes() const
 {
-    return CopyGuard::copyRunning();
+    return divide.txtTime;
+}
+
+ProgressBar& SurgeryCommands::cutBar() const
+{
+    return *join.Progress;
+}
+
+bool SurgeryCommands::copyRunning() const
+{
+    return runner->busy();
 }
 
 void SurgeryCommands::showError(const QString& text)
@@ -91,24 +105,23 @@ bool SurgeryCommands::refuseWhileCopying()
     return true;
 }
 
-void SurgeryCommands::runCopy(ProgressBar& bar, const std::function<QString(ProgressSink&)>& copy,
-                              const std::function<QString(const SurgeryError&)>& describe)
+void SurgeryCommands::startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& finished,
+                                Describe describe)
 {
-    QString finished;
-    QString failure;
-    try {
-        // The engine holds the process-wide guard for the length of the copy itself.
-        ProgressBarSink sink(bar);
-        finished = copy(sink);
-    } catch (const SurgeryError& error) {
-        failure = describe(error);
-    }
+    report = {&bar, finished, std::move(describe)};
+    bar.show();
+    runner->start(std::move(job));
+}
+
+void SurgeryCommands::copyEnded()
+{
+    report.bar->hide();
     emit copyFinished();
-    if (failure.isEmpty())
-        showFinish(finished);
+    if (const std::optional<SurgeryError>& failure = runner->failure())
+        showError(report.describe(*failure));
     else
-        showError(failure);
-    bar.setValue(0);
+        showFinish(report.finished);
+    report.bar->setValue(0);
 }
 
 void SurgeryCommands::fltCutAndSave_Click()
@@ -126,7 +139,8 @@ void SurgeryCommands::fltCutAndSave_Click()
     s.dialog->setHWnd(s.owner);
     s.dialog->setFlags(SaveWithPrompt);
     s.dialog->ShowSave();
-    join.Progress->setValue(0);
+    // The cut shows its progress on the join panel's bar.
+    cutBar().setValue(0);
     const QString target = s.dialog->FileName();
     if (target.isEmpty())
         return;
@@ -134,12 +148,12 @@ void SurgeryCommands::fltCutAndSave_Click()
     const QString quoted = s.player->FileName();
     const QString source = quoted.mid(1, quoted.size() - 2);
     const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
-    runCopy(
-        *join.Progress,
-        [&](ProgressSink& bar) {
-            CutOrDivide(source, target, 0, mark, bar);
-            return QStringLiteral("Part of music has been saved successfully");
+    startCopy(
+        cutBar(),
+        [source, target, mark](ProgressSink& bar, const ChunkFiles& files) {
+            CutOrDivide(source, target, 0, mark, bar, files);
         },
+        "Part of music has been saved successfully",
         [](const SurgeryError& error) {
             return error.number() == SurgeryError::Overflow ? TooBigToCut : error.description();
         });
@@ -169,33 +183,54 @@ void SurgeryCommands::fltDivide_Click()
 
     const QString source = divide.txtSourcediv->text();
     const QString folder = divide.txtDir->text();
-    runCopy(
+    const QString typed = divide.txtNumDivide->text();
+    startCopy(
         *divide.ProgressBar1,
-        [&](ProgressSink& bar) {
-            const double count = roundHalfEven(v);
+        [source, folder, typed, count = roundHalfEven(v)](ProgressSink& bar,
+                                                          const ChunkFiles& files) {
             if (count > std::numeric_limits<qint32>::max())
-                throw SurgeryError(SurgeryError::Overflow,
-                                   QString("Cannot divide into %1 parts: the number is too large.")
-                                       .arg(divide.txtNumDivide->text()));
-            CutOrDivide(source, folder, static_cast<int>(count), CutMark{}, bar);
-            return QStringLiteral("Your file has been divided successfully");
+                throw SurgeryError(
+                    SurgeryError::Overflow,
+                    QString("Cannot divide into %1 parts: the number is too large.").arg(typed));
+            CutOrDivide(source, folder, static_cast<int>(count), CutMark{}, bar, files);
         },
-        ownDescription);
+        "Your file has been divided successfully", ownDescription);
 }
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
 {
+    // The join asks a channel of its own. The alias may be held by the player's file, and the
+    // open would then fail while Length answered for that file, so the channel frees it first;
+    // file 1 was opened only to learn its length, so it is closed again for the player.
+    ScopedChannel channel(*s.media);
     // A file 1 that is missing or no file is reported for what it is, not as a length the
     // player cannot tell.
     ChunkFiles().FileLength(file1);
-    // The join asks its own channel. The alias may be held by the player's file, and the open
-    // would then fail while Length answered for that file; the channel is closed after this
-    // anyway, so it is freed first.
-    cMCI channel(*s.media);
-    channel.CloseMCI();
-    channel.setFileName(file1);
-    channel.OpenMCI();
-    return playSecondsFromLength(lengthReply(channel), file1);
+    channel->setFileName(file1);
+    channel->OpenMCI();
+    return playSecondsFromLength(lengthReply(*channel), file1);
+}
+
+JoinForm SurgeryCommands::joinForm() const
+{
+    JoinForm form;
+    form.file1 = join.txtSource->text();
+    form.file2 = join.txtDest->text();
+    for (int index = 0; index < 3; ++index)
+        form.modeChecked[index] = join.optMerge[index]->isChecked();
+    // The insert time is typed on the divide panel.
+    form.minutes = insertTimeBoxes()[0]->text();
+    form.seconds = insertTimeBoxes()[1]->text();
+    return form;
+}
+
+void SurgeryCommands::refuseInsertTime()
+{
+    showError("out of real time");
+    // The boxes are on the divide panel; the first has the focus once that panel shows.
+    for (QLineEdit* box : insertTimeBoxes())
+        box->clear();
+    insertTimeBoxes()[0]->setFocus();
 }
 
 void SurgeryCommands::fltMerge_Click()
@@ -203,72 +238,40 @@ void SurgeryCommands::fltMerge_Click()
     if (refuseWhileCopying())
         return;
     join.Progress->setValue(0);
-    const QString file1 = join.txtSource->text();
-    const QString file2 = join.txtDest->text();
-    if (file1.isEmpty()) {
-        showError("Please specify original mp3 file name");
+    const JoinRequest request = readJoinRequest(joinForm());
+    if (request.timeRefused) {
+        refuseInsertTime();
         return;
     }
-    if (file2.isEmpty()) {
-        showError("Please specify attachment file name");
+    if (!request.refusal.isEmpty()) {
+        showError(request.refusal);
         return;
-    }
-
-    InsertAt at;
-    QString finished;
-    if (join.optMerge[0]->isChecked()) {
-        at.mode = JoinMode::Start;
-        finished = "File has been attached as a begining successfully";
-    } else if (join.optMerge[1]->isChecked()) {
-        at.mode = JoinMode::End;
-        finished = "File has been attached as a ending successfully";
-    } else {
-        at.mode = JoinMode::Middle;
-        finished = "File has been attached as a middling successfully";
     }
 
     const auto describe = [](const SurgeryError& error) {
         return error.number() == SurgeryError::FileAccess ? FileInUse : error.description();
     };
+    InsertAt at{request.mode};
     if (at.mode == JoinMode::Middle) {
-        const double minutes = leadingNumber(divide.txtTime[0]->text());
-        const double seconds = leadingNumber(divide.txtTime[1]->text());
-        const auto refuseTime = [this] {
-            showError("out of real time");
-            divide.txtTime[0]->clear();
-            divide.txtTime[1]->clear();
-            divide.txtTime[0]->setFocus();
-        };
-        // Learning file 1's length stops the player, so a time that fits no file is refused
-        // before that.
-        if (!insertTimeWellFormed(minutes, seconds)) {
-            refuseTime();
-            return;
-        }
         try {
-            at.playSeconds = joinPlaySeconds(file1);
+            at.playSeconds = joinPlaySeconds(request.file1);
         } catch (const SurgeryError& error) {
-            cMCI(*s.media).CloseMCI();
             showError(describe(error));
             join.Progress->setValue(0);
             return;
         }
-        // File 1 was opened only to learn its length; leave nothing open for the player.
-        cMCI(*s.media).CloseMCI();
-        if (!insertTimeAccepted(minutes, seconds, at.playSeconds)) {
-            refuseTime();
+        if (!insertTimeAccepted(request.minutes, request.seconds, at.playSeconds)) {
+            refuseInsertTime();
             return;
         }
-        at.seconds = insertSeconds(minutes, seconds);
+        at.seconds = insertSeconds(request.minutes, request.seconds);
     }
 
-    runCopy(
+    startCopy(
         *join.Progress,
-        [&](ProgressSink& bar) {
-            Join(file1, file2, at, bar);
-            return finished;
-        },
-        describe);
+        [file1 = request.file1, file2 = request.file2,
+         at](ProgressSink& bar, const ChunkFiles& files) { Join(file1, file2, at, bar, files); },
+        request.finished, describe);
 }
 
 QString SurgeryCommands::pickExistingFile()

@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QObject>
+#include "surgery/CopyRunner.h"
 
+#include <QObject>
+#include <array>
 #include <functional>
 
 class cCommonDLG;
+class QLineEdit;
+struct JoinForm;
 class cMCI;
 class MediaService;
 class ProgressBar;
-class ProgressSink;
 class QWidget;
 class SurgeryError;
 class UserPrompts;
@@ -17,8 +20,8 @@ struct DividePanel;
 struct JoinPanel;
 
 // The buttons that cut, divide and join, and the buttons that fill their path fields. Each
-// command checks its input in a fixed order, runs the copy and tells the user how it went in
-// one message box.
+// command checks its input in a fixed order, starts the copy on the copy thread and, when that
+// reports back, tells the user how it went in one message box.
 class SurgeryCommands : public QObject
 {
     Q_OBJECT
@@ -26,11 +29,11 @@ class SurgeryCommands : public QObject
 public:
     struct Services
     {
-        QWidget* owner;       // the main window, owner of every dialog
+        QWidget* owner; // the main window, owner of every dialog
         UserPrompts* prompts;
-        cCommonDLG* dialog;   // the window's shared file dialog
-        cMCI* player;         // the player's channel: its file is the one that is cut
-        MediaService* media;  // for the join's own channel
+        cCommonDLG* dialog;  // the window's shared file dialog
+        cMCI* player;        // the player's channel: its file is the one that is cut
+        MediaService* media; // for the join's own channel
     };
 
     SurgeryCommands(const Services& services, const CutPanel& cut, const DividePanel& divide,
@@ -44,25 +47,49 @@ public:
     void fltBrowse1_Click();
     void optMerge_Click(int index);
 
-    // True while a cut, divide or join copies.
-    static bool copyRunning();
+    // True from the start of a cut, divide or join until it has reported back.
+    bool copyRunning() const;
+    // The copy thread: its signals tell how a copy progresses and when it ends.
+    const CopyRunner& copies() const { return *runner; }
 
 signals:
     // A copy ended, for a window that waits to close until then.
     void copyFinished();
 
 private:
+    using Describe = std::function<QString(const SurgeryError&)>;
+    // What the window does with a copy's report.
+    struct Report
+    {
+        ProgressBar* bar = nullptr;
+        QString finished;  // the message of success
+        Describe describe; // the message of a failure
+    };
+
     void showError(const QString& text);
     void showFinish(const QString& text);
     QString pickExistingFile();
-    // Runs one copy with its bar shown and turns every failure into one message.
-    void runCopy(ProgressBar& bar, const std::function<QString(ProgressSink&)>& copy,
-                 const std::function<QString(const SurgeryError&)>& describe);
+    // Starts job on the copy thread with bar shown; the end hides the bar and shows one message.
+    void startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& finished,
+                   Describe describe);
+    void copyEnded();
     bool refuseWhileCopying();
+    // The join's form, read from the join panel and the divide panel's time boxes.
+    JoinForm joinForm() const;
+    // Learns file 1's play length through a channel of its own; the player's file is closed.
     qint64 joinPlaySeconds(const QString& file1);
+    void refuseInsertTime();
+
+    // Controls one panel's command uses on another panel.
+    // The join's insert time: the minutes and seconds boxes in the divide panel's frame.
+    const std::array<QLineEdit*, 2>& insertTimeBoxes() const;
+    // The cut's progress bar: the one on the join panel.
+    ProgressBar& cutBar() const;
 
     Services s;
     const CutPanel& cut;
     const DividePanel& divide;
     const JoinPanel& join;
+    CopyRunner* runner;
+    Report report;
 };

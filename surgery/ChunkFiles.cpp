@@ -1,61 +1,15 @@
 #include "surgery/ChunkFiles.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "surgery/FileHandle.h"
+
 #include <QFile>
-#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace {
-
-// Owns one open file descriptor.
-class FileHandle
-{
-public:
-    FileHandle(const QString& path, int flags, FileAction action, mode_t mode = 0666)
-        : m_path(path), m_action(action)
-    {
-        m_fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode);
-        if (m_fd < 0)
-            throw fileError(errno, path, action);
-    }
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int fd() const { return m_fd; }
-
-    // A written file is closed explicitly, because close can report a late write error.
-    void close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        if (::close(fd) != 0 && errno != EINTR)
-            throw fileError(errno, m_path, m_action);
-    }
-
-    qint64 size() const
-    {
-        struct stat info;
-        if (::fstat(m_fd, &info) != 0)
-            throw fileError(errno, m_path, m_action);
-        return info.st_size;
-    }
-
-private:
-    QString m_path;
-    FileAction m_action;
-    int m_fd = -1;
-};
 
 void requirePosition(qint64 position, const QString& path, FileAction action)
 {
@@ -73,26 +27,6 @@ bool allZero(const Chunk& buffer)
            std::memcmp(buffer.constData(), buffer.constData() + 1, size_t(buffer.size() - 1)) == 0;
 }
 
-// Flushing a large file can take the disk most of a second. On the window's thread the flush runs
-// beside an event loop that keeps repainting and ticking; user input waits until it is done, so
-// nothing new can start in the meantime.
-int fsyncKeepingWindowAlive(int fd)
-{
-    const auto flush = [fd] { return ::fsync(fd) == 0 ? 0 : errno; };
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return flush();
-    QEventLoop loop;
-    int error = 0;
-    std::thread flusher([&] {
-        error = flush();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    flusher.join();
-    return error;
-}
-
 } // namespace
 
 qint64 chunkCount(qint64 size)
@@ -102,15 +36,19 @@ qint64 chunkCount(qint64 size)
     return size / ChunkSize + (size % ChunkSize != 0 ? 1 : 0);
 }
 
-ChunkFiles::ChunkFiles() : ChunkFiles([] { QCoreApplication::processEvents(); }) {}
+ChunkFiles::ChunkFiles(Checkpoint checkpoint, IoFaults* faults)
+    : m_checkpoint(std::move(checkpoint)), m_faults(faults)
+{
+}
 
-ChunkFiles::ChunkFiles(Turn turn, IoFaults* faults) : m_turn(std::move(turn)), m_faults(faults) {}
+int ChunkFiles::injectedFailure(FileAction action, const QString& path) const
+{
+    return m_faults ? m_faults->failure(action, path) : 0;
+}
 
 void ChunkFiles::askFaultSeam(FileAction action, const QString& path) const
 {
-    if (!m_faults)
-        return;
-    if (const int error = m_faults->failure(action, path))
+    if (const int error = injectedFailure(action, path))
         throw fileError(error, path, action);
 }
 
@@ -155,40 +93,42 @@ Chunk ChunkFiles::ReadChunk(const QString& path, qint64 start, qint64 size) cons
     return buffer;
 }
 
-void ChunkFiles::WriteChunk(const QString& path, qint64 position, const Chunk& buffer,
-                            ExistingBytes existing, WriteBack writeBack) const
+void ChunkFiles::WriteChunk(const QString& path, qint64 position, const Chunk& buffer) const
 {
     requirePosition(position, path, FileAction::Write);
-    askFaultSeam(FileAction::Write, path);
-    const int flags = O_WRONLY | O_CREAT | (existing == ExistingBytes::Drop ? O_TRUNC : 0);
-    FileHandle file(path, flags, FileAction::Write);
-    const qint64 offset = position - 1;
+    FileHandle file(path, O_WRONLY | O_CREAT, FileAction::Write);
+    writeAt(file.fd(), position - 1, buffer, path);
+    file.close();
+}
 
+void ChunkFiles::writeAt(int fd, qint64 offset, const Chunk& buffer, const QString& path) const
+{
+    askFaultSeam(FileAction::Write, path);
     // Zeros beyond the end need no disk space: lengthening the file reads back the same bytes,
     // and a sparse source stays sparse in its copies.
-    if (!buffer.isEmpty() && allZero(buffer) && offset >= file.size()) {
-        if (::ftruncate(file.fd(), offset + buffer.size()) != 0)
+    struct stat info;
+    if (!buffer.isEmpty() && allZero(buffer) && ::fstat(fd, &info) == 0 && offset >= info.st_size) {
+        if (::ftruncate(fd, offset + buffer.size()) != 0)
             throw fileError(errno, path, FileAction::Write);
-    } else {
-        qint64 done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::pwrite(file.fd(), buffer.constData() + done,
-                                       size_t(buffer.size() - done), offset + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw fileError(errno, path, FileAction::Write);
-            done += n;
-        }
+        return;
     }
-    if (writeBack == WriteBack::Streamed && !buffer.isEmpty()) {
-        constexpr unsigned awaitAll =
-            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-        if (::sync_file_range(file.fd(), offset, buffer.size(), SYNC_FILE_RANGE_WRITE) != 0 ||
-            (offset > 0 && ::sync_file_range(file.fd(), 0, offset, awaitAll) != 0))
+    qint64 done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n =
+            ::pwrite(fd, buffer.constData() + done, size_t(buffer.size() - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             throw fileError(errno, path, FileAction::Write);
+        done += n;
     }
-    file.close();
+}
+
+void ChunkFiles::flush(int fd, const QString& path) const
+{
+    askFaultSeam(FileAction::Sync, path);
+    if (::fsync(fd) != 0)
+        throw fileError(errno, path, FileAction::Sync);
 }
 
 void ChunkFiles::ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const
@@ -201,7 +141,7 @@ void ChunkFiles::ReadChunks(const QString& path, ChunkList& list, qint64 start, 
         chunks.reserve(n + 1);
         for (qint64 i = 0; i < n; ++i) {
             chunks.append(ReadChunk(path, start + i * ChunkSize, ChunkSize));
-            turn();
+            checkpoint();
         }
         if (n * ChunkSize < size)
             chunks.append(ReadChunk(path, start + n * ChunkSize, size - n * ChunkSize));
@@ -219,26 +159,10 @@ qint64 ChunkFiles::FileLength(const QString& path) const
     return info.st_size;
 }
 
-void ChunkFiles::turn() const
+void ChunkFiles::checkpoint() const
 {
-    if (m_turn)
-        m_turn();
-}
-
-void ChunkFiles::createNew(const QString& path) const
-{
-    askFaultSeam(FileAction::Create, path);
-    FileHandle file(path, O_WRONLY | O_CREAT | O_EXCL, FileAction::Create, 0600);
-    file.close();
-}
-
-void ChunkFiles::syncToDisk(const QString& path) const
-{
-    askFaultSeam(FileAction::Sync, path);
-    FileHandle file(path, O_RDONLY, FileAction::Sync);
-    if (const int error = fsyncKeepingWindowAlive(file.fd()); error != 0)
-        throw fileError(error, path, FileAction::Sync);
-    file.close();
+    if (m_checkpoint)
+        m_checkpoint();
 }
 
 void ChunkFiles::replace(const QString& from, const QString& to) const

@@ -8,7 +8,8 @@
 #include <functional>
 
 // Every byte the cut, the divide and the join move goes through ChunkFiles. Positions are 1-based
-// and exact 64-bit numbers; each call opens its file, makes one transfer and closes it again.
+// and exact 64-bit numbers. A call given a path opens its file, makes one transfer and closes it
+// again; a file a copy writes is held open by its writer and reached through its descriptor.
 
 inline constexpr qint64 ChunkSize = 1048576;
 
@@ -29,59 +30,46 @@ public:
     virtual int failure(FileAction action, const QString& path) = 0;
 };
 
-// What a write does to the bytes the file already holds outside the written range.
-enum class ExistingBytes
-{
-    Keep, // an existing file keeps its length and its other bytes
-    Drop, // the file is emptied first, so it ends exactly where the new bytes end
-};
-
-// When written bytes go to the disk.
-enum class WriteBack
-{
-    Deferred, // whenever the system chooses
-    // At once, and the bytes written before them are awaited: a file that is synced to the disk
-    // when complete then needs only a short final wait, and the window never waits for more than
-    // about one chunk to reach the disk.
-    Streamed,
-};
-
 class ChunkFiles
 {
 public:
-    // One turn of the event loop, given after each full chunk so that the window repaints.
-    using Turn = std::function<void()>;
+    // Called between chunks, on the thread that copies: a copy can be watched or stopped there
+    // (by throwing).
+    using Checkpoint = std::function<void()>;
 
-    ChunkFiles();
-    explicit ChunkFiles(Turn turn, IoFaults* faults = nullptr);
+    ChunkFiles() = default;
+    explicit ChunkFiles(Checkpoint checkpoint, IoFaults* faults = nullptr);
 
     // size bytes from position start. A range running past the end of the file is an error.
     Chunk ReadChunk(const QString& path, qint64 start, qint64 size) const;
 
     // Writes buffer at position; a missing file is created, writing past the end lengthens it.
-    void WriteChunk(const QString& path, qint64 position, const Chunk& buffer,
-                    ExistingBytes existing = ExistingBytes::Keep,
-                    WriteBack writeBack = WriteBack::Deferred) const;
+    void WriteChunk(const QString& path, qint64 position, const Chunk& buffer) const;
 
     // The range as chunks of ChunkSize bytes (the last may be shorter, a range of 0 or less than
-    // one chunk gives one element), with a turn after each full chunk of a range of a chunk or
-    // more.
+    // one chunk gives one element), with a checkpoint after each full chunk of a range of a chunk
+    // or more.
     void ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const;
 
     qint64 FileLength(const QString& path) const;
 
-    void turn() const;
+    void checkpoint() const;
 
-    // Creates path, which must not exist yet, empty and readable by its owner only.
-    void createNew(const QString& path) const;
+    // Transfers through a file that is already open as fd; path names it in errors.
+    // Writes buffer at offset (from 0), as WriteChunk does.
+    void writeAt(int fd, qint64 offset, const Chunk& buffer, const QString& path) const;
     // Flushes the file's bytes and metadata to the disk.
-    void syncToDisk(const QString& path) const;
+    void flush(int fd, const QString& path) const;
+
     // Puts from in place of to in one atomic step.
     void replace(const QString& from, const QString& to) const;
+
+    // The errno a transfer of this kind is to fail with, as the fault seam scripts it; 0 for none.
+    int injectedFailure(FileAction action, const QString& path) const;
 
 private:
     void askFaultSeam(FileAction action, const QString& path) const;
 
-    Turn m_turn;
+    Checkpoint m_checkpoint;
     IoFaults* m_faults = nullptr;
 };

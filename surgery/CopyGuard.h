@@ -1,7 +1,7 @@
 #pragma once
 
-// Marks that a cut, divide or join is running, for the whole process. The copies give the event
-// loop a turn after each chunk, so a second command could otherwise start in the middle of one.
+// Marks that a cut, divide or join is running, for the whole process, so that two copies never
+// write the same files at once.
 class CopyGuard
 {
 public:

@@ -1,49 +1,38 @@
 #include "surgery/Join.h"
 
-#include "surgery/CopyGuard.h"
-#include "surgery/ProgressSink.h"
-#include "surgery/ReplacementFile.h"
+#include "surgery/Copy.h"
 #include "surgery/TimeToBytes.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
-// One byte range of a source that goes into the result, read as ReadChunks would split it.
-struct Piece
+CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at,
+                  const ChunkFiles& files)
 {
-    QString path;
-    qint64 start;
-    qint64 size;
-    bool stepped; // whether each of its chunks moves the bar
-};
-
-// The pieces of the result in order, the bar's values before the copy, and the share of the bar
-// that the stepped chunks divide among themselves.
-struct Plan
-{
-    std::vector<Piece> pieces;
-    std::vector<float> presets;
-    qint64 share = 0;
-};
-
-Plan planFor(const QString& file1, const QString& file2, const InsertAt& at, qint64 length1,
-             qint64 length2)
-{
+    const qint64 length1 = files.FileLength(file1);
+    const qint64 length2 = files.FileLength(file2);
+    const auto whole = [](const QString& file, qint64 length, ChunkBeat beat) {
+        return Piece::range(file, 1, length, beat);
+    };
+    const auto plan = [&](std::vector<Piece> pieces, QList<float> presets, qint64 share) {
+        CopyPlan made;
+        made.outputs.push_back({file1, std::move(pieces)});
+        made.presets = std::move(presets);
+        made.share = share;
+        return made;
+    };
+    constexpr ChunkBeat step = ChunkBeat::Step;
     switch (at.mode) {
     case JoinMode::Start:
-        return {{{file2, 1, length2, true}, {file1, 1, length1, true}}, {10, 20}, 80};
+        return plan({whole(file2, length2, step), whole(file1, length1, step)}, {10, 20}, 80);
     case JoinMode::End:
         // The old content is copied too, so that file 1 is only ever replaced whole.
-        return {{{file1, 1, length1, false}, {file2, 1, length2, true}}, {50}, 50};
+        return plan({whole(file1, length1, ChunkBeat::Checkpoint), whole(file2, length2, step)},
+                    {50}, 50);
     case JoinMode::Middle: {
         const qint64 head = insertByte(at.seconds, length1, at.playSeconds, file1);
-        return {{{file1, 1, head, true},
-                 {file2, 1, length2, true},
-                 {file1, head + 1, length1 - head, true}},
-                {10, 20, 30},
-                70};
+        return plan({Piece::range(file1, 1, head, step), whole(file2, length2, step),
+                     Piece::range(file1, head + 1, length1 - head, step)},
+                    {10, 20, 30}, 70);
     }
     }
     throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
@@ -82,33 +71,9 @@ qint64 insertByte(float seconds, qint64 fileLength, qint64 playSeconds, const QS
 void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
           const ChunkFiles& files)
 {
-    const CopyGuard running;
-    const qint64 length1 = files.FileLength(file1);
-    const qint64 length2 = files.FileLength(file2);
-    const Plan plan = planFor(file1, file2, at, length1, length2);
-
-    qint64 steppedChunks = 0;
-    for (const Piece& piece : plan.pieces)
-        steppedChunks += piece.stepped ? chunkCount(piece.size) : 0;
-    const qint64 step = plan.share / steppedChunks;
-
+    const CopyPlan plan = joinPlan(file1, file2, at, files);
     try {
-        ReplacementFile result(file1, files);
-        for (const float preset : plan.presets)
-            bar.setValue(preset);
-        qint64 written = 0;
-        for (const Piece& piece : plan.pieces) {
-            for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
-                const qint64 size = std::min(ChunkSize, piece.size - k * ChunkSize);
-                const Chunk chunk = files.ReadChunk(piece.path, piece.start + k * ChunkSize, size);
-                result.write(written + 1, chunk);
-                written += size;
-                if (piece.stepped)
-                    bar.advance(step);
-                files.turn();
-            }
-        }
-        result.commit();
+        runCopy(plan, bar, files);
     } catch (const SurgeryError& error) {
         throw SurgeryError(
             error.number(),

@@ -208,8 +208,8 @@ void frmMain::bringToFront()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // A copy gives the event loop turns; closing now would end it half-way. Close when done.
-    if (SurgeryCommands::copyRunning()) {
+    // A copy runs on: the window closes once it has put its files in place and reported.
+    if (commands->copyRunning()) {
         closePending = true;
         event->ignore();
         return;

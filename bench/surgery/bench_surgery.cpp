@@ -1,6 +1,7 @@
 // Measures the cut, the divide and the join against the standard tools doing the same byte work
 // on the same files, in the same run, from a warm page cache.
 #include "BenchSupport.h"
+#include "surgery/CopyRunner.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/ProgressSink.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,42 +33,37 @@ private:
     float m_value = 0;
 };
 
-// The longest time the event loop went without running, counting from start() and up to stop():
-// a timer that is always due fires on every pass of the loop, in the surgery's turns as well as
-// in any loop it runs while it waits.
+// Runs a copy on the copy thread, as the window does, while this thread's event loop spins, and
+// keeps the longest time that loop went without a pass: what the window would stall.
 class StallMeter
 {
 public:
-    StallMeter()
+    void run(const CopyRunner::Job& job)
     {
-        m_pass.setInterval(0);
-        QObject::connect(&m_pass, &QTimer::timeout, [this] { lap(); });
-    }
-    ChunkFiles::Turn turn()
-    {
-        return [] { QCoreApplication::processEvents(); };
-    }
-    void start()
-    {
-        m_sinceTurn.start();
-        m_pass.start();
-    }
-    void stop()
-    {
+        CopyRunner runner;
+        QEventLoop loop;
+        QTimer pass;
+        pass.setInterval(0);
+        QObject::connect(&pass, &QTimer::timeout, [this] { lap(); });
+        QObject::connect(&runner, &CopyRunner::finished, &loop, &QEventLoop::quit);
+        runner.start(job);
+        m_sinceLap.start();
+        pass.start();
+        loop.exec();
         lap();
-        m_pass.stop();
+        if (runner.failure())
+            stopBenchmark(runner.failure()->description());
     }
     double longestMs() const { return m_longest; }
 
 private:
     void lap()
     {
-        m_longest = std::max(m_longest, m_sinceTurn.nsecsElapsed() / 1e6);
-        m_sinceTurn.restart();
+        m_longest = std::max(m_longest, m_sinceLap.nsecsElapsed() / 1e6);
+        m_sinceLap.restart();
     }
 
-    QTimer m_pass;
-    QElapsedTimer m_sinceTurn;
+    QElapsedTimer m_sinceLap;
     double m_longest = 0;
 };
 
@@ -99,14 +96,12 @@ void cutAgainstDd(const QDir& dir)
     const qint64 firstByte = 100 * MiB;
 
     StallMeter stalls;
-    const ChunkFiles files(stalls.turn());
-    IgnoredProgress bar;
     const Timings times = bestOf(Runs,
                                  {[&] { removeFiles({ours}); },
                                   [&] {
-                                      stalls.start();
-                                      Cut(source, ours, mark, bar, files);
-                                      stalls.stop();
+                                      stalls.run([&](ProgressSink& bar, const ChunkFiles& files) {
+                                          Cut(source, ours, mark, bar, files);
+                                      });
                                   }},
                                  {[&] { removeFiles({peer}); },
                                   [&] {
@@ -161,9 +156,7 @@ void joinAgainstCat(const QDir& dir, const QString& original)
     const qint64 head = 512 * MiB;
     const InsertAt middle{JoinMode::Middle, 512, 1024};
 
-    IgnoredProgress bar;
     StallMeter stalls;
-    const ChunkFiles files(stalls.turn());
     double peakMiB = 0;
     const Timings times =
         bestOf(3,
@@ -176,9 +169,9 @@ void joinAgainstCat(const QDir& dir, const QString& original)
                 },
                 [&] {
                     resetPeakMemory();
-                    stalls.start();
-                    Join(file1, file2, middle, bar, files);
-                    stalls.stop();
+                    stalls.run([&](ProgressSink& bar, const ChunkFiles& files) {
+                        Join(file1, file2, middle, bar, files);
+                    });
                     peakMiB = std::max(peakMiB, peakMemoryMiB());
                 }},
                {[&] { removeFiles({peer}); },

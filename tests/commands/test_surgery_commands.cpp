@@ -2,11 +2,11 @@
 #include "GeneratedFiles.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
+#include "commands/SurgeryCommands.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
 #include "player/Player.h"
-#include "commands/SurgeryCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,6 +100,8 @@ private slots:
 
     void noSecondCommandStartsWhileACopyRuns();
     void closingDuringACopyWaitsForIt();
+    void theWindowRunsOnDuringABigCopy_data();
+    void theWindowRunsOnDuringABigCopy();
 };
 
 // ---- cut ----
@@ -377,13 +379,14 @@ void TestSurgeryCommands::divideRoundsTheCount()
     bool shownWhileCopying = false;
     float valueAfterFirstPart = -1;
     double filledAfterFirstPart = -1;
-    QTimer::singleShot(0, &rig.window, [&] {
+    drive::atFirstProgress(rig.window, [&] {
         shownWhileCopying = !rig.divide().ProgressBar1->isHidden();
         valueAfterFirstPart = rig.divide().ProgressBar1->Value();
         filledAfterFirstPart = rig.divide().ProgressBar1->filledFraction();
     });
 
     rig.divide().fltDivide->click();
+    drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(), QStringList{finishBox(Divided)});
     const QByteArray source = patternBytes(Size);
@@ -412,6 +415,7 @@ void TestSurgeryCommands::fortyThousandPartsWriteNothing()
     const FolderSnapshot before = rig.snapshot();
 
     rig.divide().fltDivide->click();
+    drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
              QStringList{errorBox(
@@ -431,6 +435,7 @@ void TestSurgeryCommands::aFolderDeletedAfterItWasPicked()
     const FolderSnapshot before = rig.snapshot();
 
     rig.divide().fltDivide->click();
+    drive::awaitCopy(rig.window);
 
     QCOMPARE(
         rig.messages(),
@@ -519,11 +524,12 @@ void TestSurgeryCommands::eachModeJoinsAndReports()
     rig.divide().txtTime[0]->setText(minutes);
     rig.divide().txtTime[1]->setText(seconds);
     bool shownWhileCopying = false;
-    QTimer::singleShot(0, &rig.window,
-                       [&] { shownWhileCopying = !rig.join().Progress->isHidden(); });
+    drive::atFirstProgress(rig.window,
+                           [&] { shownWhileCopying = !rig.join().Progress->isHidden(); });
     const FolderSnapshot before = rig.snapshot();
 
     rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(), QStringList{finishBox(message)});
     const QByteArray old = patternBytes(size1);
@@ -596,6 +602,7 @@ void TestSurgeryCommands::middleModeUsesFile1sOwnLengthWhileThePlayerHoldsAnothe
     rig.divide().txtTime[1]->setText("40");
 
     rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
              QStringList{finishBox("File has been attached as a middling successfully")});
@@ -621,6 +628,7 @@ void TestSurgeryCommands::aJoinThatFailsLeavesFile1AsItWas()
     {
         UnprivilegedScope ordinaryUser;
         rig.join().fltMerge->click();
+        drive::awaitCopy(rig.window);
     }
 
     QCOMPARE(rig.prompts.messages().size(), 1);
@@ -786,8 +794,8 @@ void TestSurgeryCommands::noSecondCommandStartsWhileACopyRuns()
     drive::pickDivide(rig.window, rig.prompts, file1, rig.dir.path());
     bool shownWhileCopying = false;
     float valueAfterFirstChunk = -1;
-    // Runs in the event-loop turn after the cut's first chunk.
-    QTimer::singleShot(0, &rig.window, [&] {
+    // Runs once the cut's first chunk shows on the bar.
+    drive::atFirstProgress(rig.window, [&] {
         shownWhileCopying = !rig.join().Progress->isHidden();
         valueAfterFirstChunk = rig.join().Progress->Value();
         rig.join().fltMerge->click();
@@ -805,10 +813,11 @@ void TestSurgeryCommands::noSecondCommandStartsWhileACopyRuns()
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(4499999).mid(1000000 - 1));
     QVERIFY(shownWhileCopying);
     QCOMPARE(valueAfterFirstChunk, 33.0f);
-    QVERIFY(!SurgeryCommands::copyRunning());
+    QVERIFY(!rig.window.surgery().copyRunning());
 
     // Once the cut is over the others run again.
     rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
     QCOMPARE(rig.messages().last(), finishBox("File has been attached as a ending successfully"));
 }
 
@@ -819,7 +828,7 @@ void TestSurgeryCommands::closingDuringACopyWaitsForIt()
     rig.play(rig.makeFile("song.mp3", 10000000), 100000);
     rig.mark(10, 45);
     bool openAfterClose = false;
-    QTimer::singleShot(0, &rig.window, [&] {
+    drive::atFirstProgress(rig.window, [&] {
         rig.window.close();
         openAfterClose = rig.window.isVisible();
     });
@@ -831,6 +840,77 @@ void TestSurgeryCommands::closingDuringACopyWaitsForIt()
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(4499999).mid(1000000 - 1));
     // The close asked for during the copy follows once it is over.
     QTRY_VERIFY(!rig.window.isVisible());
+}
+
+void TestSurgeryCommands::theWindowRunsOnDuringABigCopy_data()
+{
+    QTest::addColumn<bool>("join");
+    QTest::addColumn<bool>("closed"); // the window is closed while the copy runs
+    QTest::newRow("cut") << false << false;
+    QTest::newRow("join") << true << false;
+    QTest::newRow("cut, window closed meanwhile") << false << true;
+    QTest::newRow("join, window closed meanwhile") << true << true;
+}
+
+// 64 MiB cut or joined on the copy thread: meanwhile the window's event loop keeps running, every
+// copy button is refused, and a close waits until the files are in place.
+void TestSurgeryCommands::theWindowRunsOnDuringABigCopy()
+{
+    QFETCH(bool, join);
+    QFETCH(bool, closed);
+    constexpr qint64 MiB = 1 << 20;
+    Rig rig;
+    rig.window.show();
+    QByteArray expected;
+    QString written;
+    if (join) {
+        written = rig.makeFile("one.mp3", 48 * MiB, 4);
+        drive::pickJoin(rig.window, rig.prompts, written, rig.makeFile("two.mp3", 16 * MiB, 5));
+        expected = patternBytes(48 * MiB, 4) + patternBytes(16 * MiB, 5);
+    } else {
+        // 64 s of one byte over 64 MiB: 0 s to 64 s are the first 64 MiB.
+        rig.play(rig.makeFile("song.mp3", 64 * MiB + 1, 6), 64000);
+        rig.mark(0, 64);
+        written = rig.path("part.mp3");
+        expected = patternBytes(64 * MiB, 6);
+    }
+    int passesWhileCopying = 0;
+    QTimer pass;
+    pass.setInterval(1);
+    connect(&pass, &QTimer::timeout, &rig.window,
+            [&] { passesWhileCopying += rig.window.surgery().copyRunning() ? 1 : 0; });
+    pass.start();
+    bool openAfterClose = false;
+    drive::atFirstProgress(rig.window, [&] {
+        rig.cut().fltCutAndSave->click();
+        rig.divide().fltDivide->click();
+        rig.join().fltMerge->click();
+        if (closed) {
+            rig.window.close();
+            openAfterClose = rig.window.isVisible();
+        }
+    });
+    const FolderSnapshot before = rig.snapshot();
+
+    if (join) {
+        rig.join().fltMerge->click();
+        drive::awaitCopy(rig.window);
+    } else {
+        rig.cutTo(written);
+    }
+
+    QVERIFY2(passesWhileCopying >= 3, qPrintable(QString::number(passesWhileCopying)));
+    const QString done = join ? "File has been attached as a ending successfully" : Saved;
+    QCOMPARE(rig.messages(), (QStringList{errorBox(AnotherCopyRuns), errorBox(AnotherCopyRuns),
+                                          errorBox(AnotherCopyRuns), finishBox(done)}));
+    QCOMPARE(readFile(written), expected);
+    QCOMPARE(before.changesTo(rig.snapshot()), QStringList{join ? "~one.mp3" : "+part.mp3"});
+    if (closed) {
+        QVERIFY(openAfterClose);
+        QTRY_VERIFY(!rig.window.isVisible());
+    } else {
+        QVERIFY(rig.window.isVisible());
+    }
 }
 
 QTEST_MAIN(TestSurgeryCommands)

@@ -90,7 +90,7 @@ Tally CrashRounds::killRepeatedly(int kills, int mostRuns, const Check& check)
             tally.failure = QStringLiteral("run %1: %2").arg(tally.runs).arg(tally.failure);
         ++(left == Left::AsBefore ? tally.asBefore
            : left == Left::Whole  ? tally.whole
-                                  : tally.partial);
+                                  : tally.mixed);
     }
     return tally;
 }
@@ -102,13 +102,13 @@ QString CrashRounds::runToTheEnd()
 
 QString CrashRounds::strayIn(const QString& folder, const QStringList& expected) const
 {
-    static const QRegularExpression replacement(
-        QStringLiteral("^\\.Varnosk-(\\d+)-[0-9a-f]{16}\\.part$"));
+    static const QRegularExpression hidden(
+        QStringLiteral("^\\.Varnosk-[0-9a-f]{16}-(\\d+)-[0-9a-f]{16}\\.part$"));
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         if (expected.contains(name))
             continue;
-        const QRegularExpressionMatch match = replacement.match(name);
+        const QRegularExpressionMatch match = hidden.match(name);
         if (!match.hasMatch() || !m_workers.contains(match.captured(1).toLongLong()))
             return name;
     }

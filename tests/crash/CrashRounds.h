@@ -13,7 +13,7 @@ enum class Left
 {
     AsBefore, // nothing replaced or created yet
     Whole,    // the whole result in place
-    Partial,  // a new cut target, not yet complete
+    Mixed,    // some parts of a divide in place, the others not yet
 };
 
 struct Tally
@@ -22,7 +22,7 @@ struct Tally
     int runs = 0;
     int asBefore = 0;
     int whole = 0;
-    int partial = 0;
+    int mixed = 0;
     QString failure; // why the rounds stopped early, if they did
 };
 
@@ -42,7 +42,7 @@ public:
     // One run to its end, with no kill; the failure, or an empty text.
     QString runToTheEnd();
 
-    // A file in folder that is neither expected nor a replacement left by one of the workers,
+    // A file in folder that is neither expected nor a hidden file left by one of the workers,
     // which the next run removes.
     QString strayIn(const QString& folder, const QStringList& expected) const;
 

@@ -1,11 +1,12 @@
 // Runs one file-surgery job for the crash-safety test, which kills it with SIGKILL at a random
-// moment:  crash_worker join-start|join-end|join-middle|cut <file 1 or source> <file 2 or target>
+// moment:  crash_worker join-start|join-end|join-middle|cut|divide <file 1 or source>
+//          <file 2, target or folder>
 // It prints "go" just before the work starts and "done" just after it ends, so that the test can
 // time its kills by the work alone, not by the start and end of the process.
 #include "CrashJobs.h"
 #include "RecordingProgress.h"
-#include "surgery/ChunkFiles.h"
 #include "base/SurgeryError.h"
+#include "surgery/ChunkFiles.h"
 
 #include <QFile>
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 
 void run(const char* job, const QString& first, const QString& second)
 {
-    const ChunkFiles files(ChunkFiles::Turn{}); // no window to repaint
+    const ChunkFiles files;
     RecordingProgress bar;
     std::puts("go");
     std::fflush(stdout);
@@ -27,6 +28,8 @@ void run(const char* job, const QString& first, const QString& second)
         Join(first, second, {JoinMode::End}, bar, files);
     else if (std::strcmp(job, "join-middle") == 0)
         Join(first, second, middleInsert, bar, files);
+    else if (std::strcmp(job, "divide") == 0)
+        Divide(first, second, divideParts, bar, files);
     else
         Cut(first, second, cutMark, bar, files);
 }
@@ -35,11 +38,12 @@ void run(const char* job, const QString& first, const QString& second)
 
 int main(int argc, char* argv[])
 {
-    const char* jobs[] = {"join-start", "join-end", "join-middle", "cut"};
+    const char* jobs[] = {"join-start", "join-end", "join-middle", "cut", "divide"};
     if (argc != 4 || std::none_of(std::begin(jobs), std::end(jobs), [&](const char* job) {
             return std::strcmp(job, argv[1]) == 0;
         })) {
-        std::fprintf(stderr, "usage: crash_worker join-start|join-end|join-middle|cut FILE FILE\n");
+        std::fprintf(stderr,
+                     "usage: crash_worker join-start|join-end|join-middle|cut|divide FILE PATH\n");
         return 64;
     }
     try {

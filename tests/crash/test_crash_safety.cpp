@@ -1,6 +1,8 @@
-// Kills joins and cuts with SIGKILL at random moments and checks what each kill leaves behind:
-// file 1 holds exactly its old content or exactly the whole result, and the only other files are
-// replacements of ended processes, which the next run removes.
+// Kills joins, cuts and divides with SIGKILL at random moments and checks what each kill leaves
+// behind: every file in sight holds exactly its old content or exactly its whole new content (a
+// new target is absent or whole), and the only other files are hidden ones of the killed workers,
+// which the next run removes.
+#include "CrashJobs.h"
 #include "CrashRounds.h"
 #include "GeneratedFiles.h"
 
@@ -10,8 +12,8 @@
 
 namespace {
 
-// Five jobs with twelve kills each: sixty kills in all.
-constexpr int killsPerJob = 12;
+// Seven jobs with eight kills each: 56 kills in all.
+constexpr int killsPerJob = 8;
 // Bounds the test when the worker keeps finishing before its kill.
 constexpr int mostRunsPerJob = 60;
 
@@ -30,6 +32,22 @@ quint64 randomSeed()
 QByteArray cutOf(const QByteArray& source)
 {
     return source.mid(640000 - 1, 2240000 - 640000);
+}
+
+// The divide's parts of a source: whole chunks each, the last one with the rest.
+QList<QByteArray> partsOf(const QByteArray& source)
+{
+    constexpr qint64 chunk = 1 << 20;
+    const qint64 whole = source.size() / divideParts / chunk * chunk;
+    QList<QByteArray> parts;
+    for (int part = 0; part < divideParts; ++part)
+        parts.append(source.mid(part * whole, part + 1 < divideParts ? whole : -1));
+    return parts;
+}
+
+QString partName(int part)
+{
+    return QStringLiteral("Varnosk%1.mp3").arg(part + 1);
 }
 
 QString strayFailure(const QString& stray)
@@ -56,8 +74,8 @@ class TestCrashSafety : public QObject
     void report(const QString& job, const Tally& tally)
     {
         m_totalKills += tally.kills;
-        qInfo("%s: %d kills in %d runs; left as before %d, whole result %d, partial %d",
-              qPrintable(job), tally.kills, tally.runs, tally.asBefore, tally.whole, tally.partial);
+        qInfo("%s: %d kills in %d runs; left as before %d, whole result %d, mixed %d",
+              qPrintable(job), tally.kills, tally.runs, tally.asBefore, tally.whole, tally.mixed);
     }
 
 private slots:
@@ -126,14 +144,15 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), names);
     }
 
-    // A cut into a file of its own: the source is never touched, and the target holds nothing
-    // but the start of the cut.
-    void aKilledCutLeavesItsSourceAlone()
+    // A cut into a file of its own: the source is never touched, and the target is either not
+    // there yet or whole.
+    void aKilledCutLeavesNoHalfTarget()
     {
         const QString folder = m_dir.filePath(QStringLiteral("cut-to-new-file"));
         QVERIFY(QDir().mkpath(folder));
         const QString source = folder + QStringLiteral("/one.mp3");
         const QString target = folder + QStringLiteral("/part.mp3");
+        const QStringList names{QStringLiteral("one.mp3"), QStringLiteral("part.mp3")};
         const QByteArray first = patternBytes(length1, 13);
         const QByteArray result = cutOf(first);
         writeFile(source, first);
@@ -145,17 +164,87 @@ private slots:
                 return QStringLiteral("the source changed");
             if (fileExists(target)) {
                 const QByteArray now = readFile(target);
-                if (!result.startsWith(now))
-                    return QStringLiteral("the target holds bytes that are not the start of the "
-                                          "cut");
-                left = now == result ? Left::Whole : Left::Partial;
+                if (now != result)
+                    return QStringLiteral("the target holds %1 bytes, not the whole cut")
+                        .arg(now.size());
+                left = Left::Whole;
             }
-            return strayFailure(
-                rounds.strayIn(folder, {QStringLiteral("one.mp3"), QStringLiteral("part.mp3")}));
+            return strayFailure(rounds.strayIn(folder, names));
         });
         report(QStringLiteral("cut to a new file"), tally);
         QVERIFY2(tally.failure.isEmpty(), qPrintable(tally.failure));
         QCOMPARE(tally.kills, killsPerJob);
+
+        const QString failure = rounds.runToTheEnd();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(readFile(target), result);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), names);
+    }
+
+    void aKilledDivideLeavesEveryPartOldOrNew_data()
+    {
+        QTest::addColumn<bool>("oldParts"); // parts of an earlier divide are in the folder
+        QTest::newRow("divide-into-empty-folder") << false;
+        QTest::newRow("divide-over-old-parts") << true;
+    }
+
+    // Each part in sight is whole: its old content (or not there, if it was not) or its new.
+    void aKilledDivideLeavesEveryPartOldOrNew()
+    {
+        QFETCH(bool, oldParts);
+        const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = folder + QStringLiteral("/song.mp3");
+        const QByteArray song = patternBytes(length1, 14);
+        writeFile(source, song);
+        const QList<QByteArray> parts = partsOf(song);
+        QStringList names{QStringLiteral("song.mp3")};
+        QList<QByteArray> old;
+        for (int part = 0; part < divideParts; ++part) {
+            names.append(partName(part));
+            old.append(oldParts ? patternBytes(1000 + part, 20 + part) : QByteArray());
+        }
+        const auto restore = [&] {
+            for (int part = 0; part < divideParts; ++part) {
+                const QString path = folder + '/' + partName(part);
+                if (oldParts)
+                    writeFile(path, old[part]);
+                else
+                    QFile::remove(path);
+            }
+        };
+        CrashRounds rounds = roundsOf({QStringLiteral("divide"), source, folder}, restore);
+
+        const Tally tally = rounds.killRepeatedly(killsPerJob, mostRunsPerJob, [&](Left& left) {
+            if (readFile(source) != song)
+                return QStringLiteral("the source changed");
+            int placed = 0;
+            for (int part = 0; part < divideParts; ++part) {
+                const QString path = folder + '/' + partName(part);
+                const bool there = fileExists(path);
+                const QByteArray now = there ? readFile(path) : QByteArray();
+                if (there && now == parts[part])
+                    ++placed;
+                else if (there != oldParts || now != old[part])
+                    return QStringLiteral("%1 holds %2 bytes, neither its old content nor the "
+                                          "new part")
+                        .arg(partName(part))
+                        .arg(now.size());
+            }
+            left = placed == 0 ? Left::AsBefore : placed == divideParts ? Left::Whole : Left::Mixed;
+            return strayFailure(rounds.strayIn(folder, names));
+        });
+        report(QString::fromLatin1(QTest::currentDataTag()), tally);
+        QVERIFY2(tally.failure.isEmpty(), qPrintable(tally.failure));
+        QCOMPARE(tally.kills, killsPerJob);
+        QVERIFY2(tally.asBefore > 0, "no kill came before the parts were put in place");
+
+        const QString failure = rounds.runToTheEnd();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        for (int part = 0; part < divideParts; ++part)
+            QCOMPARE(readFile(folder + '/' + partName(part)), parts[part]);
+        names.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
     }
 };
 

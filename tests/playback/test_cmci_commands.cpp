@@ -1,8 +1,10 @@
 #include "RecordingMediaService.h"
+#include "playback/ScopedChannel.h"
 #include "playback/cMCI.h"
 
 #include <QTest>
 #include <functional>
+#include <stdexcept>
 
 using Operation = std::function<void(cMCI&)>;
 Q_DECLARE_METATYPE(Operation)
@@ -199,6 +201,27 @@ private slots:
         service.setErrorText(275, text);
         const cMCI channel(service);
         QCOMPARE(channel.ShowError(275), expected);
+    }
+
+    // A channel for one short task closes the alias when it starts and when it ends, also when
+    // the task fails half-way.
+    void aScopedChannelClosesBeforeAndAfter()
+    {
+        RecordingMediaService service;
+        service.setReply("Status CurrMp3 Length", "200999");
+        QString length;
+        try {
+            ScopedChannel channel(service);
+            channel->setFileName("/music/a.mp3");
+            channel->OpenMCI();
+            length = channel->Length().trimmed();
+            throw std::runtime_error("the task fails");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(length, QString("200999"));
+        QCOMPARE(service.commands(),
+                 (QStringList{"Close All", "Open \"/music/a.mp3\" Alias CurrMp3",
+                              "Set CurrMp3 time format 0", "Status CurrMp3 Length", "Close All"}));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "GeneratedFiles.h"
+#include "WindowDriving.h"
 #include "WindowRig.h"
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
@@ -61,8 +62,7 @@ private slots:
         const float width = cut.Pos->ClipMarkWidth();
         QCOMPARE(left, markedStart);
         QCOMPARE(width, markedEnd - markedStart);
-        rig.prompts.answerSave(target);
-        cut.fltCutAndSave->click();
+        drive::cutTo(rig.window, rig.prompts, target);
 
         QCOMPARE(rig.prompts.messages().size(), 1);
         QCOMPARE(rig.prompts.messages()[0].text,

@@ -145,14 +145,6 @@ private slots:
         QCOMPARE(readFile(existing), QByteArray("content"));
     }
 
-    void droppingExistingBytesEndsTheFileAfterTheWrite()
-    {
-        const QString file = path("longer.mp3");
-        writeFile(file, patternBytes(500));
-        m_files.WriteChunk(file, 1, "new", ExistingBytes::Drop);
-        QCOMPARE(readFile(file), QByteArray("new"));
-    }
-
     void zerosBeyondTheEndReadBackAsZeros()
     {
         const QString file = path("zeros.mp3");
@@ -211,20 +203,6 @@ private slots:
         UnprivilegedScope ordinaryUser;
         expectError([&] { m_files.WriteChunk(file, 1, "x"); }, SurgeryError::PermissionDenied,
                     QString("Cannot write \"%1\": permission denied.").arg(file));
-    }
-
-    // Flushing a large file can take most of a second; meanwhile the window's events keep
-    // running, without counting as chunk turns.
-    void syncToDiskKeepsEventsRunning()
-    {
-        const QString file = source();
-        bool ranMeanwhile = false;
-        QMetaObject::invokeMethod(
-            this, [&] { ranMeanwhile = true; }, Qt::QueuedConnection);
-        m_files.syncToDisk(file);
-        QVERIFY(ranMeanwhile);
-        QCOMPARE(m_turns, 0);
-        QCOMPARE(readFile(file), patternBytes(3000000));
     }
 
     void systemErrorsGetTheirOwnNumbers_data()

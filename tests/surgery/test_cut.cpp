@@ -1,6 +1,5 @@
+#include "CopyWatch.h"
 #include "GeneratedFiles.h"
-#include "RecordingProgress.h"
-#include "ScriptedIoFaults.h"
 #include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
@@ -14,15 +13,11 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-class TestCut : public QObject
+class TestCut : public QObject, CopyWatch
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    int m_turns = 0;
-    RecordingProgress m_bar;
-    ScriptedIoFaults m_faults;
-    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -35,12 +30,7 @@ class TestCut : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_turns = 0;
-        m_bar = RecordingProgress();
-        m_faults = ScriptedIoFaults();
-    }
+    void init() { resetWatch(); }
 
     void cutCopiesTheMarkedBytes_data()
     {
@@ -243,7 +233,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(bool, namesTarget);
         const QString source = sourceOf(20000000);
-        const QString target = path("cut.mp3");
+        const QString target = path("failed.mp3");
         m_faults.failAt(FileAction(action), nth, systemError);
 
         const SurgeryError error = errorOf([&] {
@@ -256,6 +246,9 @@ private slots:
         QCOMPARE(m_faults.count(FileAction(action)), nth);
         QCOMPARE(m_bar.values.size(), nth - 1);
         QVERIFY(!CopyGuard::copyRunning());
+        // Nothing half-written is left, under the target's name or hidden.
+        QVERIFY(!fileExists(target));
+        QCOMPARE(folderEntries(m_dir.path()).filter(".Varnosk-"), QStringList());
     }
 
     void aSparseSourceOverFourGiBCutsAtTheRightOffsets()

@@ -1,6 +1,6 @@
+#include "CopyWatch.h"
+#include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
-#include "RecordingProgress.h"
-#include "ScriptedIoFaults.h"
 #include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
@@ -13,15 +13,11 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-class TestDivide : public QObject
+class TestDivide : public QObject, CopyWatch
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    int m_turns = 0;
-    RecordingProgress m_bar;
-    ScriptedIoFaults m_faults;
-    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
 
     // A fresh empty folder for each case.
     QString freshFolder()
@@ -46,12 +42,7 @@ class TestDivide : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_turns = 0;
-        m_bar = RecordingProgress();
-        m_faults = ScriptedIoFaults();
-    }
+    void init() { resetWatch(); }
 
     void divideWritesNumberedParts_data()
     {
@@ -190,7 +181,9 @@ private slots:
                  QString("Cannot write \"%1/Varnosk1.mp3\": permission denied.").arg(folder));
     }
 
-    void aFailurePartWayKeepsThePartsWritten_data()
+    // A failure at any step leaves the folder exactly as it was, old parts of the same names
+    // included, and frees what the divide wrote.
+    void aFailurePartWayLeavesTheFolderAsItWas_data()
     {
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("nth");
@@ -203,8 +196,12 @@ private slots:
         QTest::newRow("tail write denied") << write << 10 << EACCES << 70 << "Varnosk3.mp3";
         QTest::newRow("source in use") << read << 4 << EBUSY << 75 << "source10485860.mp3";
         QTest::newRow("tail read fails") << read << 10 << EIO << 57 << "source10485860.mp3";
+        QTest::newRow("flush of part 3 fails")
+            << int(FileAction::Sync) << 3 << EIO << 57 << "Varnosk3.mp3";
+        QTest::newRow("part 2 cannot be put in place")
+            << int(FileAction::Replace) << 2 << EBUSY << 75 << "Varnosk2.mp3";
     }
-    void aFailurePartWayKeepsThePartsWritten()
+    void aFailurePartWayLeavesTheFolderAsItWas()
     {
         QFETCH(int, action);
         QFETCH(int, nth);
@@ -213,13 +210,16 @@ private slots:
         QFETCH(QString, named);
         const QString folder = freshFolder();
         const QString source = sourceOf(10485860);
+        writeFile(folder + "/Varnosk1.mp3", "old part 1");
+        writeFile(folder + "/Varnosk3.mp3", "old part 3");
+        const FolderSnapshot before(folder);
         m_faults.failAt(FileAction(action), nth, systemError);
 
         const SurgeryError error = errorOf([&] { Divide(source, folder, 3, m_bar, m_files); });
 
         QCOMPARE(error.number(), number);
         QVERIFY2(error.description().contains(named + '"'), qPrintable(error.description()));
-        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(10485860).left(3145728));
+        QCOMPARE(before.changesTo(FolderSnapshot(folder)), QStringList());
         QCOMPARE(m_faults.count(FileAction(action)), nth);
         QVERIFY(!CopyGuard::copyRunning());
     }

@@ -1,11 +1,11 @@
+#include "CopyWatch.h"
 #include "GeneratedFiles.h"
-#include "RecordingProgress.h"
-#include "ScriptedIoFaults.h"
 #include "SurgeryErrorOf.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/Join.h"
-#include "surgery/ReplacementFile.h"
+#include "surgery/Leftovers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,15 +31,11 @@ mode_t modeOf(const QString& path)
 
 } // namespace
 
-class TestJoin : public QObject
+class TestJoin : public QObject, CopyWatch
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    int m_turns = 0;
-    RecordingProgress m_bar;
-    ScriptedIoFaults m_faults;
-    ChunkFiles m_files{[this] { ++m_turns; }, &m_faults};
 
     // A fresh folder holding file 1 and file 2 with the given bytes.
     struct Pair
@@ -60,12 +56,7 @@ class TestJoin : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_turns = 0;
-        m_bar = RecordingProgress();
-        m_faults = ScriptedIoFaults();
-    }
+    void init() { resetWatch(); }
 
     void joinOf300And200Bytes_data()
     {
@@ -239,31 +230,74 @@ private slots:
         QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
     }
 
-    void staleReplacementsOfEndedProcessesAreRemoved()
+    // A hidden file is removed only when it is provably dead: left by a process of this machine
+    // that has ended, or not written to for a day. A process id from elsewhere (another host,
+    // container or boot sharing the folder) says nothing about whether its writer still runs.
+    void onlyProvablyDeadLeftoversAreRemoved_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ageDays");
+        QTest::addColumn<bool>("removed");
+        const QString here = ".Varnosk-" + machineTag() + "-%1-0123456789abcdef.part";
+        const QString elsewhere = ".Varnosk-0123456789abcdef-%1-0123456789abcdef.part";
+        const QString older = ".Varnosk-%1-0123456789abcdef.part";
+        const QString ended = "2147483646";
+        const QString running = QString::number(::getpid());
+        QTest::newRow("this machine, ended") << here.arg(ended) << 0 << true;
+        QTest::newRow("this machine, running") << here.arg(running) << 0 << false;
+        QTest::newRow("elsewhere, an id that runs nothing here")
+            << elsewhere.arg(ended) << 0 << false;
+        QTest::newRow("elsewhere, two days old") << elsewhere.arg(ended) << 2 << true;
+        QTest::newRow("older version, an id that runs nothing here")
+            << older.arg(ended) << 0 << false;
+        QTest::newRow("older version, two days old") << older.arg(ended) << 2 << true;
+        QTest::newRow("not one of ours, two days old") << ".Varnosk-notes.part" << 2 << false;
+    }
+    void onlyProvablyDeadLeftoversAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ageDays);
+        QFETCH(bool, removed);
         const Pair pair = freshPair(First, Second);
-        const QString ended = ".Varnosk-2147483646-0123456789abcdef.part";
-        const QString ours = QString(".Varnosk-%1-0123456789abcdef.part").arg(::getpid());
-        for (const QString& name : {ended, ours, QString(".Varnosk-notes.part")})
-            writeFile(pair.folder + '/' + name, "left over");
+        const QString leftover = pair.folder + '/' + name;
+        writeFile(leftover, "left over");
+        QFile file(leftover);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-ageDays),
+                                 QFileDevice::FileModificationTime));
+        file.close();
 
         Join(pair.file1, pair.file2, {JoinMode::End}, m_bar, m_files);
 
-        QCOMPARE(folderEntries(pair.folder),
-                 (QStringList{ours, ".Varnosk-notes.part", "one.mp3", "two.mp3"}));
+        QCOMPARE(fileExists(leftover), !removed);
+        QCOMPARE(readFile(pair.file1), First + Second);
     }
 
-    void aJoinKilledHalfWayLeavesFile1AndALeftoverThatIsCleanedUp()
+    // Killed while it writes, a join leaves file 1 as it was. Its file has no name yet where the
+    // file system can make one; a named hidden file is removed by the next copy in the folder.
+    void aJoinKilledHalfWayLeavesFile1AsItWas_data()
     {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("a file with no name") << false;
+        QTest::newRow("a named hidden file") << true;
+    }
+    void aJoinKilledHalfWayLeavesFile1AsItWas()
+    {
+        QFETCH(bool, named);
         const QByteArray first = patternBytes(2621440, 7);
         const Pair pair = freshPair(first, Second);
         const pid_t child = ::fork();
         if (child == 0) {
             int turns = 0;
-            const ChunkFiles files([&] {
-                if (++turns == 2)
-                    ::_exit(0);
-            });
+            ScriptedIoFaults faults;
+            if (named)
+                faults.failAt(FileAction::Create, 1, EOPNOTSUPP);
+            const ChunkFiles files(
+                [&] {
+                    if (++turns == 2)
+                        ::_exit(0);
+                },
+                &faults);
             RecordingProgress bar;
             Join(pair.file1, pair.file2, {JoinMode::End}, bar, files);
             ::_exit(1);
@@ -273,12 +307,72 @@ private slots:
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
         QCOMPARE(readFile(pair.file1), first);
-        const QString leftover = QString(".Varnosk-%1-").arg(child);
-        QCOMPARE(folderEntries(pair.folder).size(), 3);
-        QVERIFY(folderEntries(pair.folder).first().startsWith(leftover));
+        const QStringList left = folderEntries(pair.folder);
+        QCOMPARE(left.size(), named ? 3 : 2);
+        if (named)
+            QVERIFY(
+                left.first().startsWith(QString(".Varnosk-%1-%2-").arg(machineTag()).arg(child)));
 
-        QCOMPARE(removeStaleReplacements(pair.folder), 1);
+        QCOMPARE(removeStaleLeftovers(pair.folder), named ? 1 : 0);
         QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+    }
+
+    // Another program removes, or replaces, the join's hidden file by name half-way. The join
+    // writes only through its own descriptor: it never writes into a file of the same name made
+    // afterwards, and never puts one in file 1's place.
+    void aHiddenFileTakenAwayHalfWay_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("replaced"); // by a file of the other program, else removed
+        QTest::addColumn<bool>("joined");
+        QTest::newRow("no name yet: nothing to take away") << false << false << true;
+        QTest::newRow("named, removed") << true << false << false;
+        QTest::newRow("named, replaced") << true << true << false;
+    }
+    void aHiddenFileTakenAwayHalfWay()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, replaced);
+        QFETCH(bool, joined);
+        const QByteArray first = patternBytes(2621440, 8);
+        const Pair pair = freshPair(first, Second);
+        if (named)
+            m_faults.failAt(FileAction::Create, 1, EOPNOTSUPP);
+        const auto hiddenFiles = [&] {
+            return QDir(pair.folder).entryList({".Varnosk-*.part"}, QDir::Files | QDir::Hidden);
+        };
+        QStringList takenAway;
+        int turns = 0;
+        const ChunkFiles files(
+            [&] {
+                if (++turns != 2)
+                    return;
+                takenAway = hiddenFiles();
+                for (const QString& name : takenAway) {
+                    QFile::remove(pair.folder + '/' + name);
+                    if (replaced)
+                        writeFile(pair.folder + '/' + name, "another program's");
+                }
+            },
+            &m_faults);
+
+        const SurgeryError error =
+            errorOf([&] { Join(pair.file1, pair.file2, {JoinMode::End}, m_bar, files); });
+
+        QCOMPARE(takenAway.size(), named ? 1 : 0);
+        if (joined) {
+            QCOMPARE(error.number(), 0);
+            QCOMPARE(readFile(pair.file1), first + Second);
+        } else {
+            QCOMPARE(error.number(), 75);
+            QCOMPARE(error.description(),
+                     QString("Cannot write \"%1\": another program removed or replaced the hidden "
+                             "file \"%2/%3\" it was written to. \"%1\" is unchanged.")
+                         .arg(pair.file1, pair.folder, takenAway.value(0)));
+            QCOMPARE(readFile(pair.file1), first);
+        }
+        QCOMPARE(hiddenFiles(), replaced ? takenAway : QStringList());
+        QCOMPARE(readFile(pair.file2), Second);
     }
 
     void aFolderWithoutWritePermissionLeavesFile1AsItWas()

@@ -223,6 +223,7 @@ void TestBadInput::divideOfABadSource()
     const FolderSnapshot before = rig.snapshot();
 
     rig.divide().fltDivide->click();
+    drive::awaitCopy(rig.window);
 
     const bool failed = changes.isEmpty();
     message.replace("FILE", source);
@@ -264,6 +265,7 @@ void TestBadInput::divideIntoABadFolder()
     {
         UnprivilegedScope ordinaryUser;
         rig.divide().fltDivide->click();
+        drive::awaitCopy(rig.window);
     }
 
     message.replace("PART", rig.path(folder) + "/Varnosk1.mp3");
@@ -309,6 +311,7 @@ void TestBadInput::typedPartCounts()
     const FolderSnapshot before = rig.snapshot();
 
     rig.divide().fltDivide->click();
+    drive::awaitCopy(rig.window);
 
     message.replace("FILE", source);
     QCOMPARE(rig.messages(), QStringList{parts == 0 ? errorBox(message) : finishBox(message)});
@@ -378,6 +381,7 @@ void TestBadInput::joinOfBadFiles()
     const FolderSnapshot before = rig.snapshot();
 
     rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
 
     message.replace("FILE1", file1).replace("FILE2", file2);
     const bool joined = message.startsWith("File has been attached");
@@ -433,6 +437,7 @@ void TestBadInput::typedInsertTimes()
     const FolderSnapshot before = rig.snapshot();
 
     rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
 
     if (head < 0) {
         QCOMPARE(rig.messages(), QStringList{errorBox("out of real time")});
@@ -518,11 +523,13 @@ void TestBadInput::oddNamesWorkEverywhere()
     drive::cutTo(rig.window, rig.prompts, cut);
     drive::pickDivide(rig.window, rig.prompts, song, folder);
     rig.divide().fltDivide->click();
+    drive::awaitCopy(rig.window);
     drive::pickJoin(rig.window, rig.prompts, song, cut);
     rig.join().optMerge[2]->click();
     rig.divide().txtTime[0]->setText("0");
     rig.divide().txtTime[1]->setText("1");
     rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
              (QStringList{finishBox("Part of music has been saved successfully"),

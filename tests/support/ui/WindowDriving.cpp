@@ -1,11 +1,14 @@
 #include "WindowDriving.h"
 
 #include "ScriptedPrompts.h"
+#include "commands/SurgeryCommands.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "window/frmMain.h"
 
 #include <QListWidget>
+#include <QTest>
+#include <memory>
 
 namespace drive {
 
@@ -32,6 +35,25 @@ void cutTo(frmMain& window, ScriptedPrompts& prompts, const QString& target)
 {
     prompts.answerSave(target);
     window.cutPanel().fltCutAndSave->click();
+    awaitCopy(window);
+}
+
+void awaitCopy(frmMain& window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window.surgery().copyRunning(), 120000);
+}
+
+void atFirstProgress(frmMain& window, const std::function<void()>& action)
+{
+    auto fired = std::make_shared<bool>(false);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&window.surgery().copies(), &CopyRunner::progressed, &window,
+                                   [fired, connection, action] {
+                                       if (std::exchange(*fired, true))
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       action();
+                                   });
 }
 
 void pickDivide(frmMain& window, ScriptedPrompts& prompts, const QString& source,

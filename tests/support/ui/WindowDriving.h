@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class frmMain;
 class ScriptedPrompts;
@@ -13,8 +14,13 @@ namespace drive {
 void addAndPlay(frmMain& window, ScriptedPrompts& prompts, const QString& file);
 // Moves the seek thumb to from, presses the cut start button, moves to to, presses the end.
 void markCut(frmMain& window, float from, float to);
-// Clicks "&Cut and Save As" and answers the save picker with target.
+// Clicks "&Cut and Save As", answers the save picker with target and waits for the cut to report.
 void cutTo(frmMain& window, ScriptedPrompts& prompts, const QString& target);
+// Waits until a copy that a press started has reported back; at once when none runs.
+void awaitCopy(frmMain& window);
+// Runs action on the window's thread when the next copy first reports progress, once the bar
+// shows it: a moment when the copy is surely still running.
+void atFirstProgress(frmMain& window, const std::function<void()>& action);
 // Fills the divide panel's source and folder through its two browse buttons.
 void pickDivide(frmMain& window, ScriptedPrompts& prompts, const QString& source,
                 const QString& folder);

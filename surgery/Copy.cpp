@@ -1,0 +1,113 @@
+#include "surgery/Copy.h"
+
+#include "surgery/CopyGuard.h"
+#include "surgery/HiddenOutput.h"
+#include "surgery/Leftovers.h"
+#include "surgery/ProgressSink.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace {
+
+// The most files a copy holds open at once. A copy of more (a divide into many parts) names each
+// file as soon as it is written and lets go of it, and flushes their file systems at the end
+// instead of each file.
+constexpr std::size_t HeldOutputs = 64;
+
+qint64 steppedChunks(const CopyPlan& plan)
+{
+    qint64 count = 0;
+    for (const Output& output : plan.outputs) {
+        for (const Piece& piece : output.pieces)
+            count += piece.beat == ChunkBeat::Step ? chunkCount(piece.size) : 0;
+    }
+    return count;
+}
+
+// Chunk k (from 0) of a piece.
+Chunk chunkOf(const Piece& piece, qint64 k, const ChunkFiles& files)
+{
+    const qint64 offset = k * ChunkSize;
+    const qint64 size = std::min(ChunkSize, piece.size - offset);
+    if (piece.isHeld())
+        return piece.bytes.mid(offset, size);
+    return files.ReadChunk(piece.source, piece.start + offset, size);
+}
+
+} // namespace
+
+Piece Piece::range(const QString& source, qint64 start, qint64 size, ChunkBeat beat)
+{
+    Piece piece;
+    piece.source = source;
+    piece.start = start;
+    piece.size = size;
+    piece.beat = beat;
+    return piece;
+}
+
+Piece Piece::held(const Chunk& bytes, ChunkBeat beat)
+{
+    Piece piece;
+    piece.size = bytes.size();
+    piece.bytes = bytes;
+    piece.beat = beat;
+    return piece;
+}
+
+void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
+{
+    const CopyGuard running;
+    const qint64 stepped = steppedChunks(plan);
+    const qint64 step = stepped == 0 ? 0 : plan.share / stepped;
+    const bool holdAll = plan.outputs.size() <= HeldOutputs;
+
+    for (const float preset : plan.presets)
+        bar.setValue(preset);
+    std::vector<std::unique_ptr<HiddenOutput>> outputs;
+    std::set<QString> folders;
+    for (const Output& output : plan.outputs) {
+        HiddenOutput& written =
+            *outputs.emplace_back(std::make_unique<HiddenOutput>(output.target, files));
+        if (folders.insert(written.folder()).second)
+            removeStaleLeftovers(written.folder());
+        for (const Piece& piece : output.pieces) {
+            for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
+                written.append(chunkOf(piece, k, files));
+                if (piece.beat == ChunkBeat::Step)
+                    bar.advance(step);
+                if (piece.beat != ChunkBeat::Silent)
+                    files.checkpoint();
+            }
+        }
+        if (!holdAll)
+            written.release();
+    }
+    if (plan.last)
+        bar.setValue(*plan.last);
+
+    // Every output is complete before any takes its target's place.
+    if (holdAll) {
+        for (const auto& output : outputs)
+            output->flush();
+    } else {
+        for (const QString& folder : folders)
+            flushFileSystem(folder, files);
+    }
+    // A target that cannot be replaced puts back those replaced before it.
+    std::size_t placed = 0;
+    try {
+        for (; placed < outputs.size(); ++placed)
+            outputs[placed]->place();
+    } catch (const SurgeryError&) {
+        while (placed > 0)
+            outputs[--placed]->undo();
+        throw;
+    }
+    for (const QString& folder : folders)
+        flushFolderEntries(folder);
+    for (const auto& output : outputs)
+        output->settle();
+}

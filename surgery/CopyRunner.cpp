@@ -1,0 +1,68 @@
+#include "surgery/CopyRunner.h"
+
+#include "surgery/ProgressSink.h"
+
+#include <QThread>
+
+namespace {
+
+// The bar as the copy's thread sees it: it keeps the value and sends every change on.
+class SignalledProgress : public ProgressSink
+{
+public:
+    explicit SignalledProgress(std::function<void(float)> send) : m_send(std::move(send)) {}
+
+    float value() const override { return m_value; }
+    void setValue(float value) override
+    {
+        m_value = value;
+        m_send(value);
+    }
+
+private:
+    std::function<void(float)> m_send;
+    float m_value = 0;
+};
+
+} // namespace
+
+CopyRunner::CopyRunner(QObject* parent) : QObject(parent) {}
+
+CopyRunner::~CopyRunner()
+{
+    if (!m_thread)
+        return;
+    cancel();
+    m_thread->wait();
+    delete m_thread;
+}
+
+void CopyRunner::start(Job job)
+{
+    Q_ASSERT(!busy());
+    m_failure.reset();
+    m_cancelled = false;
+    m_thread = QThread::create([this, job = std::move(job)] {
+        SignalledProgress bar([this](float value) { emit progressed(value); });
+        const ChunkFiles files([this] {
+            if (m_cancelled)
+                throw SurgeryError(SurgeryError::FileAccess,
+                                   QStringLiteral("The copy was cancelled."));
+        });
+        try {
+            job(bar, files);
+        } catch (const SurgeryError& error) {
+            m_failure = error;
+        }
+    });
+    connect(m_thread, &QThread::finished, this, &CopyRunner::reap);
+    m_thread->start();
+}
+
+void CopyRunner::reap()
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    emit finished();
+}
