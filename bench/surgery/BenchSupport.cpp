@@ -89,16 +89,28 @@ double millisecondsOf(const std::function<void()>& action)
     return timer.nsecsElapsed() / 1e6;
 }
 
-Timings bestOf(int runs, const Rival& ours, const Rival& peer)
+double median(std::vector<double> values)
 {
-    Timings best{1e300, 1e300};
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+Timings medianOf(int runs, const Rival& ours, const Rival& peer)
+{
+    std::vector<double> oursMs;
+    std::vector<double> peerMs;
+    std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         ours.prepare();
-        best.ours = std::min(best.ours, millisecondsOf(ours.work));
+        oursMs.push_back(millisecondsOf(ours.work));
         peer.prepare();
-        best.peer = std::min(best.peer, millisecondsOf(peer.work));
+        peerMs.push_back(millisecondsOf(peer.work));
+        ratios.push_back(oursMs.back() / peerMs.back());
     }
-    return best;
+    return {median(oursMs), median(peerMs), median(ratios)};
 }
 
 void settleDisk()

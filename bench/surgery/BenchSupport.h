@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // Ends the benchmark: throws, so that the temporary files are removed on the way out.
 [[noreturn]] void stopBenchmark(const QString& why);
@@ -30,14 +31,18 @@ struct Rival
     std::function<void()> work;
 };
 
-// The best of runs timings of each rival, measured in turns so that both meet the same state of
-// the disk and the page cache.
+// The medians of runs turns of the two rivals, ours first in each turn, so that both meet the same
+// state of the disk and the page cache and one writeback stall of a shared disk does not decide a
+// figure: the milliseconds of each, and the median of the ratios of ours to the peer's in a turn.
 struct Timings
 {
     double ours = 0;
     double peer = 0;
+    double ratio = 0;
 };
-Timings bestOf(int runs, const Rival& ours, const Rival& peer);
+Timings medianOf(int runs, const Rival& ours, const Rival& peer);
+
+double median(std::vector<double> values);
 
 // Flushes every dirty page, so that the write-back of one run does not slow down the next.
 void settleDisk();

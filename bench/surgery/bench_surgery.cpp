@@ -1,5 +1,6 @@
 // Measures the cut, the divide and the join against the standard tools doing the same byte work
-// on the same files, in the same run, from a warm page cache.
+// on the same files, in the same run, from a warm page cache, each of them making its files
+// durable as the program does.
 #include "BenchSupport.h"
 #include "surgery/CopyRunner.h"
 #include "surgery/CutOrDivide.h"
@@ -16,55 +17,80 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <thread>
 
 namespace {
 
 constexpr qint64 MiB = 1 << 20;
 constexpr qint64 GiB = 1024 * MiB;
-constexpr int Runs = 7;
+constexpr int Runs = 3;
 
-class IgnoredProgress : public ProgressSink
+// The longest time this thread's event loop went without a pass, from start(loop) until something
+// quits the loop. A timer due every millisecond makes the loop pass at least that often when
+// nothing holds it up, and lets it sleep in between instead of taking a core from a copy.
+double longestStallWhile(const std::function<void(QEventLoop& loop)>& start)
 {
-public:
-    float value() const override { return m_value; }
-    void setValue(float value) override { m_value = value; }
+    QEventLoop loop;
+    QTimer pass;
+    pass.setTimerType(Qt::PreciseTimer);
+    pass.setInterval(1);
+    double longest = 0;
+    QElapsedTimer sinceLap;
+    const auto lap = [&] {
+        longest = std::max(longest, sinceLap.nsecsElapsed() / 1e6);
+        sinceLap.restart();
+    };
+    QObject::connect(&pass, &QTimer::timeout, lap);
+    start(loop);
+    sinceLap.start();
+    pass.start();
+    loop.exec();
+    lap();
+    return longest;
+}
 
-private:
-    float m_value = 0;
-};
-
-// Runs a copy on the copy thread, as the window does, while this thread's event loop spins, and
-// keeps the longest time that loop went without a pass: what the window would stall.
+// Keeps the longest stall of this thread's event loop while work runs beside it, one figure for
+// each run: our copies on the copy thread, as the window runs them, or a peer's tools on a thread
+// of their own, which shows what the same disk work stalls on this machine.
 class StallMeter
 {
 public:
-    void run(const CopyRunner::Job& job)
+    void copy(const CopyRunner::Job& job)
     {
         CopyRunner runner;
-        QEventLoop loop;
-        QTimer pass;
-        pass.setInterval(0);
-        QObject::connect(&pass, &QTimer::timeout, [this] { lap(); });
-        QObject::connect(&runner, &CopyRunner::finished, &loop, &QEventLoop::quit);
-        runner.start(job);
-        m_sinceLap.start();
-        pass.start();
-        loop.exec();
-        lap();
+        m_longest.push_back(longestStallWhile([&](QEventLoop& loop) {
+            QObject::connect(&runner, &CopyRunner::finished, &loop, &QEventLoop::quit);
+            runner.start(job);
+        }));
         if (runner.failure())
             stopBenchmark(runner.failure()->description());
     }
-    double longestMs() const { return m_longest; }
 
-private:
-    void lap()
+    void beside(const std::function<void()>& work)
     {
-        m_longest = std::max(m_longest, m_sinceLap.nsecsElapsed() / 1e6);
-        m_sinceLap.restart();
+        std::thread worker;
+        std::exception_ptr failure;
+        m_longest.push_back(longestStallWhile([&](QEventLoop& loop) {
+            worker = std::thread([&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+        }));
+        worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
-    QElapsedTimer m_sinceLap;
-    double m_longest = 0;
+    // The median of the runs' longest stalls.
+    double longestMs() const { return median(m_longest); }
+
+private:
+    std::vector<double> m_longest;
 };
 
 void removeFiles(const QStringList& paths)
@@ -82,8 +108,8 @@ QStringList filesIn(const QString& folder)
     return paths;
 }
 
-// The cut of a 1 GiB range out of a 1.25 GiB file against dd copying the same range, and the
-// longest time the window would go without an event-loop turn during that cut.
+// The cut of a 1 GiB range out of a 1.25 GiB file against dd copying the same range and flushing
+// it, and the longest time the window's event loop would go without a pass during that cut.
 void cutAgainstDd(const QDir& dir)
 {
     const QString source = dir.filePath("cut-source.bin");
@@ -96,51 +122,62 @@ void cutAgainstDd(const QDir& dir)
     const qint64 firstByte = 100 * MiB;
 
     StallMeter stalls;
-    const Timings times = bestOf(Runs,
-                                 {[&] { removeFiles({ours}); },
-                                  [&] {
-                                      stalls.run([&](ProgressSink& bar, const ChunkFiles& files) {
-                                          Cut(source, ours, mark, bar, files);
-                                      });
-                                  }},
-                                 {[&] { removeFiles({peer}); },
-                                  [&] {
-                                      runTool("dd", {"if=" + source, "of=" + peer, "bs=1M",
-                                                     "iflag=skip_bytes,count_bytes",
-                                                     QString("skip=%1").arg(firstByte - 1),
-                                                     QString("count=%1").arg(GiB), "status=none"});
-                                  }});
+    StallMeter peerStalls;
+    const Timings times = medianOf(
+        Runs,
+        {[&] { removeFiles({ours}); },
+         [&] {
+             stalls.copy([&](ProgressSink& bar, const ChunkFiles& files) {
+                 Cut(source, ours, mark, bar, files);
+             });
+         }},
+        {[&] { removeFiles({peer}); },
+         [&] {
+             peerStalls.beside([&] {
+                 runTool("dd",
+                         {"if=" + source, "of=" + peer, "bs=1M", "iflag=skip_bytes,count_bytes",
+                          QString("skip=%1").arg(firstByte - 1), QString("count=%1").arg(GiB),
+                          "conv=fsync", "status=none"});
+             });
+         }});
     runTool("cmp", {ours, peer});
     printFigure("cut_1GiB_ms", times.ours);
     printFigure("dd_1GiB_ms", times.peer);
-    printFigure("cut_1GiB_vs_dd", times.ours / times.peer);
+    printFigure("cut_1GiB_vs_dd", times.ratio);
     printFigure("max_ui_stall_ms", stalls.longestMs());
+    printFigure("dd_max_ui_stall_ms", peerStalls.longestMs());
     removeFiles({source, ours, peer});
 }
 
-// A 1 GiB file in 4 parts against split -n 4, which makes the same four 256 MiB files.
+// A 1 GiB file in 4 parts against split -n 4, which makes the same four 256 MiB files, and sync
+// of those files.
 void divideAgainstSplit(const QDir& dir, const QString& source)
 {
     const QString oursFolder = dir.filePath("divide-ours");
     const QString peerFolder = dir.filePath("divide-split");
     dir.mkpath(oursFolder);
     dir.mkpath(peerFolder);
-    IgnoredProgress bar;
-    const ChunkFiles files;
-    const Timings times = bestOf(Runs,
-                                 {[&] { removeFiles(filesIn(oursFolder)); },
-                                  [&] { Divide(source, oursFolder, 4, bar, files); }},
-                                 {[&] { removeFiles(filesIn(peerFolder)); },
-                                  [&] {
-                                      runTool("split", {"-n", "4", source, peerFolder + "/x"});
-                                  }});
+    StallMeter copies;
+    const Timings times =
+        medianOf(Runs,
+                 {[&] { removeFiles(filesIn(oursFolder)); },
+                  [&] {
+                      copies.copy([&](ProgressSink& bar, const ChunkFiles& files) {
+                          Divide(source, oursFolder, 4, bar, files);
+                      });
+                  }},
+                 {[&] { removeFiles(filesIn(peerFolder)); },
+                  [&] {
+                      runTool("split", {"-n", "4", source, peerFolder + "/x"});
+                      runTool("sync", filesIn(peerFolder));
+                  }});
     const QStringList peerParts = filesIn(peerFolder);
     for (int part = 0; part < 4; ++part)
         runTool("cmp",
                 {oursFolder + QString("/Varnosk%1.mp3").arg(part + 1), peerParts.value(part)});
     printFigure("divide_1GiB_in_4_ms", times.ours);
     printFigure("split_1GiB_in_4_ms", times.peer);
-    printFigure("divide_1GiB_in_4_vs_split", times.ours / times.peer);
+    printFigure("divide_1GiB_in_4_vs_split", times.ratio);
     removeFiles(filesIn(oursFolder) + peerParts);
 }
 
@@ -157,36 +194,40 @@ void joinAgainstCat(const QDir& dir, const QString& original)
     const InsertAt middle{JoinMode::Middle, 512, 1024};
 
     StallMeter stalls;
+    StallMeter peerStalls;
     double peakMiB = 0;
-    const Timings times =
-        bestOf(3,
-               {[&] {
-                    removeFiles({file1});
-                    if (!QFile::copy(original, file1))
-                        stopBenchmark("cannot copy the join's file 1");
-                    warmCache(file1);
-                    settleDisk();
-                },
-                [&] {
-                    resetPeakMemory();
-                    stalls.run([&](ProgressSink& bar, const ChunkFiles& files) {
-                        Join(file1, file2, middle, bar, files);
-                    });
-                    peakMiB = std::max(peakMiB, peakMemoryMiB());
-                }},
-               {[&] { removeFiles({peer}); },
-                [&] {
-                    runTool("head", {"-c", QString::number(head), original}, peer);
-                    runTool("cat", {file2}, peer, true);
-                    runTool("tail", {"-c", QString("+%1").arg(head + 1), original}, peer, true);
-                    runTool("sync", {peer});
-                }});
+    const Timings times = medianOf(
+        Runs,
+        {[&] {
+             removeFiles({file1});
+             if (!QFile::copy(original, file1))
+                 stopBenchmark("cannot copy the join's file 1");
+             warmCache(file1);
+             settleDisk();
+         },
+         [&] {
+             resetPeakMemory();
+             stalls.copy([&](ProgressSink& bar, const ChunkFiles& files) {
+                 Join(file1, file2, middle, bar, files);
+             });
+             peakMiB = std::max(peakMiB, peakMemoryMiB());
+         }},
+        {[&] { removeFiles({peer}); },
+         [&] {
+             peerStalls.beside([&] {
+                 runTool("head", {"-c", QString::number(head), original}, peer);
+                 runTool("cat", {file2}, peer, true);
+                 runTool("tail", {"-c", QString("+%1").arg(head + 1), original}, peer, true);
+                 runTool("sync", {peer});
+             });
+         }});
     runTool("cmp", {file1, peer});
     printFigure("join_middle_ms", times.ours);
     printFigure("cat_middle_ms", times.peer);
-    printFigure("join_middle_vs_cat", times.ours / times.peer);
+    printFigure("join_middle_vs_cat", times.ratio);
     printFigure("join_peak_rss_mib", peakMiB);
     printFigure("join_max_ui_stall_ms", stalls.longestMs());
+    printFigure("cat_max_ui_stall_ms", peerStalls.longestMs());
     removeFiles({file1, file2, peer});
 }
 
@@ -235,18 +276,24 @@ void cutAgainstFfmpeg(const QDir& dir)
     const qint64 seconds = playMilliseconds / 1000;
     const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
 
-    IgnoredProgress bar;
-    const ChunkFiles files;
+    StallMeter cuts;
     const Timings times =
-        bestOf(3, {[&] { removeFiles({ours}); }, [&] { Cut(source, ours, mark, bar, files); }},
-               {[&] { removeFiles({peer}); },
-                [&] {
-                    runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
-                                       QString::number(seconds - 120), "-c", "copy", peer});
-                }});
+        medianOf(Runs,
+                 {[&] { removeFiles({ours}); },
+                  [&] {
+                      cuts.copy([&](ProgressSink& bar, const ChunkFiles& files) {
+                          Cut(source, ours, mark, bar, files);
+                      });
+                  }},
+                 {[&] { removeFiles({peer}); },
+                  [&] {
+                      runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
+                                         QString::number(seconds - 120), "-c", "copy", peer});
+                      runTool("sync", {peer});
+                  }});
     printFigure("cut_mp3_ms", times.ours);
     printFigure("ffmpeg_copy_ms", times.peer);
-    printFigure("cut_vs_ffmpeg_copy", times.ours / times.peer);
+    printFigure("cut_vs_ffmpeg_copy", times.ratio);
     removeFiles({tone, source, ours, peer});
 }
 
