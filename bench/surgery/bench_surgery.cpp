@@ -108,6 +108,17 @@ QStringList filesIn(const QString& folder)
     return paths;
 }
 
+// Our cut of the mark out of source into target, on the copy thread.
+Rival ourCut(StallMeter& stalls, const QString& source, const QString& target, const CutMark& mark)
+{
+    return {[target] { removeFiles({target}); },
+            [&stalls, source, target, mark] {
+                stalls.copy([&](ProgressSink& bar, const ChunkFiles& files) {
+                    Cut(source, target, mark, bar, files);
+                });
+            }};
+}
+
 // The cut of a 1 GiB range out of a 1.25 GiB file against dd copying the same range and flushing
 // it, and the longest time the window's event loop would go without a pass during that cut.
 void cutAgainstDd(const QDir& dir)
@@ -123,23 +134,17 @@ void cutAgainstDd(const QDir& dir)
 
     StallMeter stalls;
     StallMeter peerStalls;
-    const Timings times = medianOf(
-        Runs,
-        {[&] { removeFiles({ours}); },
-         [&] {
-             stalls.copy([&](ProgressSink& bar, const ChunkFiles& files) {
-                 Cut(source, ours, mark, bar, files);
-             });
-         }},
-        {[&] { removeFiles({peer}); },
-         [&] {
-             peerStalls.beside([&] {
-                 runTool("dd",
-                         {"if=" + source, "of=" + peer, "bs=1M", "iflag=skip_bytes,count_bytes",
-                          QString("skip=%1").arg(firstByte - 1), QString("count=%1").arg(GiB),
-                          "conv=fsync", "status=none"});
-             });
-         }});
+    const Timings times = medianOf(Runs, ourCut(stalls, source, ours, mark),
+                                   {[&] { removeFiles({peer}); },
+                                    [&] {
+                                        peerStalls.beside([&] {
+                                            runTool("dd", {"if=" + source, "of=" + peer, "bs=1M",
+                                                           "iflag=skip_bytes,count_bytes",
+                                                           QString("skip=%1").arg(firstByte - 1),
+                                                           QString("count=%1").arg(GiB),
+                                                           "conv=fsync", "status=none"});
+                                        });
+                                    }});
     runTool("cmp", {ours, peer});
     printFigure("cut_1GiB_ms", times.ours);
     printFigure("dd_1GiB_ms", times.peer);
@@ -278,13 +283,7 @@ void cutAgainstFfmpeg(const QDir& dir)
 
     StallMeter cuts;
     const Timings times =
-        medianOf(Runs,
-                 {[&] { removeFiles({ours}); },
-                  [&] {
-                      cuts.copy([&](ProgressSink& bar, const ChunkFiles& files) {
-                          Cut(source, ours, mark, bar, files);
-                      });
-                  }},
+        medianOf(Runs, ourCut(cuts, source, ours, mark),
                  {[&] { removeFiles({peer}); },
                   [&] {
                       runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
