@@ -1,6 +1,7 @@
 #include "surgery/Mp3FrameHeader.h"
 
 #include <QByteArray>
+#include <array>
 
 namespace {
 
@@ -17,6 +18,39 @@ constexpr int bitrates[2][3][15] = {
 };
 
 constexpr int mpeg1Rates[3] = {44100, 48000, 32000};
+
+// Version, layer, bitrate, sample rate and padding: all that decides a frame's length.
+constexpr quint32 tableKey(quint32 word)
+{
+    return ((word >> 17) & 0xF) << 7 | ((word >> 9) & 0x7F);
+}
+
+constexpr int frameBytesOf(quint32 word)
+{
+    const quint32 versionBits = (word >> 19) & 3;
+    const int layer = 4 - int((word >> 17) & 3);
+    const quint32 bitrateIndex = (word >> 12) & 15;
+    const quint32 rateIndex = (word >> 10) & 3;
+    if (versionBits == 1 || layer == 4 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return 0;
+    const bool mpeg1 = versionBits == 3;
+    const int rate = mpeg1Rates[rateIndex] / (mpeg1 ? 1 : versionBits == 2 ? 2 : 4);
+    const int bitsPerSecond = bitrates[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+    const int pad = (word >> 9) & 1;
+    if (layer == 1)
+        return (12 * bitsPerSecond / rate + pad) * 4;
+    // Layer III outside MPEG-1 carries half the samples per frame, so half the bytes.
+    const int slotsFactor = layer == 3 && !mpeg1 ? 72 : 144;
+    return slotsFactor * bitsPerSecond / rate + pad;
+}
+
+// Every frame's length by its key, worked out once: the index looks up one for every frame.
+constexpr auto frameBytesTable = [] {
+    std::array<quint16, 1 << 11> table{};
+    for (quint32 key = 0; key < table.size(); ++key)
+        table[key] = quint16(frameBytesOf((key >> 7) << 17 | (key & 0x7F) << 9));
+    return table;
+}();
 
 } // namespace
 
@@ -77,13 +111,7 @@ int Mp3FrameHeader::sampleRate() const
 
 int Mp3FrameHeader::frameBytes() const
 {
-    const int bitsPerSecond = bitrateKbps() * 1000;
-    const int pad = padded() ? 1 : 0;
-    if (layer() == 1)
-        return (12 * bitsPerSecond / sampleRate() + pad) * 4;
-    // Layer III outside MPEG-1 carries half the samples per frame, so half the bytes.
-    const int slotsFactor = layer() == 3 && version() != MpegVersion::Mpeg1 ? 72 : 144;
-    return slotsFactor * bitsPerSecond / sampleRate() + pad;
+    return frameBytesTable[tableKey(m_word)];
 }
 
 int Mp3FrameHeader::samplesPerFrame() const

@@ -1,16 +1,13 @@
 #include "surgery/Mp3FrameIndex.h"
 
 #include "base/SurgeryError.h"
+#include "surgery/ByteWindow.h"
 #include "surgery/Mp3StreamScan.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,52 +16,6 @@ constexpr qint64 decoderDelaySamples = 529;
 // The longest frame with a known length: Layer II at 160 kbit/s and 8 kHz, padded.
 constexpr qint64 longestFrameBytes = 2881;
 
-// The whole file, mapped read-only for as long as the index is being built: a data file is read
-// only as far as the quick look goes, and an MP3 file is not copied.
-class MappedFile
-{
-public:
-    explicit MappedFile(const QString& path)
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw fileError(errno, path, FileAction::Read);
-        struct stat info;
-        if (::fstat(fd, &info) != 0) {
-            const int error = errno;
-            ::close(fd);
-            throw fileError(error, path, FileAction::Read);
-        }
-        m_size = info.st_size;
-        if (m_size > 0) {
-            m_data = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            const int error = errno;
-            ::close(fd);
-            if (m_data == MAP_FAILED)
-                throw fileError(error, path, FileAction::Read);
-        } else {
-            ::close(fd);
-        }
-    }
-    ~MappedFile()
-    {
-        if (m_size > 0)
-            ::munmap(m_data, size_t(m_size));
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    QByteArrayView bytes() const
-    {
-        return m_size > 0 ? QByteArrayView(static_cast<const char*>(m_data), m_size)
-                          : QByteArrayView();
-    }
-
-private:
-    void* m_data = nullptr;
-    qint64 m_size = 0;
-};
-
 bool coverageHolds(qint64 frameBytes, qint64 audioBytes)
 {
     return audioBytes > 0 && frameBytes * 10 >= audioBytes * 9;
@@ -72,46 +23,57 @@ bool coverageHolds(qint64 frameBytes, qint64 audioBytes)
 
 // A frame of known length that fits before end and either continues a run of its format or is
 // followed by another frame of its format (or by end itself), as a frame of a real stream is.
-std::optional<Mp3FrameHeader> streamFrameAt(QByteArrayView file, qint64 at, qint64 end,
+std::optional<Mp3FrameHeader> streamFrameAt(ByteWindow& file, qint64 at, qint64 end,
                                             quint32 runFormat)
 {
-    const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.sliced(at));
+    const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.view(at, 4));
     if (!header || header->frameBytes() > end - at)
         return std::nullopt;
     const qint64 next = at + header->frameBytes();
     if (header->format() == runFormat || next == end)
         return header;
     const std::optional<Mp3FrameHeader> following =
-        Mp3FrameHeader::at(file.sliced(next, std::min<qint64>(4, end - next)));
+        Mp3FrameHeader::at(file.view(next, std::min<qint64>(4, end - next)));
     if (!following || following->format() != header->format())
         return std::nullopt;
     return header;
 }
 
-// A quick look of our own before the decoder scans: frames chained from the start of the audio,
-// junk skipped to the next possible sync byte. It gives up as soon as the junk alone is more than
-// a tenth of the audio bytes, so random or patterned data is dismissed after reading a tenth of it.
-bool looksLikeMp3(QByteArrayView file, const Mp3TagLayout& tags)
+// The next byte that may start a frame, after at and before end.
+qint64 nextSyncAfter(ByteWindow& file, qint64 at, qint64 end)
+{
+    for (qint64 from = at + 1; from < end;) {
+        const QByteArrayView stretch = file.view(from, end - from);
+        const qsizetype sync = stretch.indexOf('\xFF');
+        if (sync >= 0)
+            return from + sync;
+        from += stretch.size();
+    }
+    return end;
+}
+
+// A quick look of our own before the decoder scans the whole file: a run of frames must start
+// before more than a tenth of the audio bytes has been passed over as junk, or the frames could
+// not cover nine tenths. Data is dismissed after reading a tenth of it at most, and an MP3 file is
+// read only up to its first run.
+bool runOfFramesStartsEarly(ByteWindow& file, const Mp3TagLayout& tags)
 {
     const qint64 end = tags.audioEnd;
     const qint64 junkAllowed = tags.audioBytes() / 10;
     qint64 junk = 0;
-    qint64 frameBytes = 0;
     int run = 0;
-    int longestRun = 0;
     quint32 runFormat = 0; // no run: every format has a layer bit set
     qint64 at = tags.audioStart;
     while (at < end) {
         if (const std::optional<Mp3FrameHeader> header = streamFrameAt(file, at, end, runFormat)) {
             run = runFormat == header->format() ? run + 1 : 1;
+            if (run >= Mp3FrameIndex::minimumRun)
+                return true;
             runFormat = header->format();
-            longestRun = std::max(longestRun, run);
-            frameBytes += header->frameBytes();
             at += header->frameBytes();
             continue;
         }
-        const void* sync = std::memchr(file.data() + at + 1, 0xFF, size_t(end - at - 1));
-        const qint64 next = sync ? static_cast<const char*>(sync) - file.data() : end;
+        const qint64 next = nextSyncAfter(file, at, end);
         junk += next - at;
         at = next;
         run = 0;
@@ -119,18 +81,27 @@ bool looksLikeMp3(QByteArrayView file, const Mp3TagLayout& tags)
         if (junk > junkAllowed)
             return false;
     }
-    return longestRun >= Mp3FrameIndex::minimumRun && coverageHolds(frameBytes, tags.audioBytes());
+    return false;
 }
 
 } // namespace
 
 Mp3FrameIndex Mp3FrameIndex::ofFile(const QString& path)
 {
-    const MappedFile file(path);
-    return ofBytes(file.bytes());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw fileError(errno, path, FileAction::Read);
+    ByteWindow file(fd, path);
+    return of(file);
 }
 
-Mp3FrameIndex Mp3FrameIndex::ofBytes(QByteArrayView file)
+Mp3FrameIndex Mp3FrameIndex::ofBytes(QByteArrayView bytes)
+{
+    ByteWindow file(bytes);
+    return of(file);
+}
+
+Mp3FrameIndex Mp3FrameIndex::of(ByteWindow& file)
 {
     Mp3FrameIndex index;
     index.m_fileSize = file.size();
@@ -143,21 +114,24 @@ Mp3FrameIndex Mp3FrameIndex::ofBytes(QByteArrayView file)
     return index;
 }
 
-bool Mp3FrameIndex::build(QByteArrayView file)
+bool Mp3FrameIndex::build(ByteWindow& file)
 {
-    if (!looksLikeMp3(file, m_tags))
+    if (!runOfFramesStartsEarly(file, m_tags))
         return false;
     const std::optional<Mp3StreamScan> scan = scanMp3Stream(file);
     if (!scan)
         return false;
 
     m_frames.reserve(scan->frameOffsets.size());
-    for (const qint64 offset : scan->frameOffsets) {
+    for (size_t k = 0; k < scan->frameOffsets.size(); ++k) {
+        const qint64 offset = scan->frameOffsets[k];
         // A frame inside the leading tags would put our frame numbers out of step with the
         // player's; frames the decoder finds inside the trailing tags are not audio.
         if (offset < m_tags.audioStart)
             return false;
-        const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.sliced(offset));
+        const std::optional<Mp3FrameHeader> header =
+            scan->frameHeaders[k] ? Mp3FrameHeader::parse(scan->frameHeaders[k])
+                                  : Mp3FrameHeader::at(file.view(offset, 4));
         if (!header || header->frameBytes() > m_tags.audioEnd - offset)
             break;
         m_frames.push_back({offset, quint32(header->frameBytes()), header->word()});
@@ -176,20 +150,20 @@ bool Mp3FrameIndex::build(QByteArrayView file)
     return coversTheAudio();
 }
 
-void Mp3FrameIndex::findHeaderFrame(QByteArrayView file)
+void Mp3FrameIndex::findHeaderFrame(ByteWindow& file)
 {
     const qint64 first = m_frames.front().offset;
     // A VBRI frame (or a header frame the decoder did not take for one) is played as the first
     // frame; a Xing or Info frame is skipped by the decoder and ends where the first frame starts.
-    if (std::optional<Mp3InfoFrame> info = parseInfoFrame(file.sliced(first))) {
+    if (std::optional<Mp3InfoFrame> info = parseInfoFrame(file.view(first, longestFrameBytes))) {
         m_headerFrame = Mp3HeaderFrame{first, std::move(*info), true};
         return;
     }
     for (qint64 at = std::max(m_tags.audioStart, first - longestFrameBytes); at < first; ++at) {
-        const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.sliced(at));
+        const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.view(at, 4));
         if (!header || at + header->frameBytes() != first)
             continue;
-        if (std::optional<Mp3InfoFrame> info = parseInfoFrame(file.sliced(at))) {
+        if (std::optional<Mp3InfoFrame> info = parseInfoFrame(file.view(at, first - at))) {
             m_headerFrame = Mp3HeaderFrame{at, std::move(*info), false};
             return;
         }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class ByteWindow;
+
 // The Xing, Info or VBRI frame before the audio of a file.
 struct Mp3HeaderFrame
 {
@@ -65,8 +67,9 @@ public:
 
 private:
     Mp3FrameIndex() = default;
-    bool build(QByteArrayView file);
-    void findHeaderFrame(QByteArrayView file);
+    static Mp3FrameIndex of(ByteWindow& file);
+    bool build(ByteWindow& file);
+    void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;
 
     qint64 m_fileSize = 0;

@@ -1,6 +1,10 @@
 #include "surgery/Mp3StreamScan.h"
 
+#include "surgery/ByteWindow.h"
+#include "surgery/Mp3FrameHeader.h"
+
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mpg123.h>
 
@@ -11,24 +15,65 @@ constexpr long resyncLimitBytes = 64 * 1024;
 // A growing index, one entry for every frame.
 constexpr long indexGrowth = -4096;
 
-struct MemoryReader
+// The decoder reads through the window; a read error is kept to be thrown once the decoder is
+// out of the way, since an exception must not pass through its C code. The decoder reads each
+// frame header as four bytes of its own: those reads are noted on the way along the file, so
+// that the headers need not be read a second time.
+struct WindowReader
 {
-    QByteArrayView bytes;
+    ByteWindow& bytes;
     qint64 position = 0;
+    std::exception_ptr error;
+    std::vector<std::pair<qint64, quint32>> fourByteReads; // rising positions
 };
 
-mpg123_ssize_t readMemory(void* source, void* to, size_t bytes)
+void noteFourByteRead(WindowReader& reader, qint64 at, const char* bytes)
 {
-    auto* reader = static_cast<MemoryReader*>(source);
-    const qint64 count = std::min<qint64>(qint64(bytes), reader->bytes.size() - reader->position);
-    std::memcpy(to, reader->bytes.data() + reader->position, size_t(count));
-    reader->position += count;
-    return mpg123_ssize_t(count);
+    if (!reader.fourByteReads.empty() && at <= reader.fourByteReads.back().first)
+        return;
+    reader.fourByteReads.emplace_back(at, readBigEndian(QByteArrayView(bytes, 4), 0, 4));
 }
 
-off_t seekMemory(void* source, off_t offset, int whence)
+// The headers noted at the frames' offsets, both rising; 0 for a frame whose header was not.
+std::vector<quint32> headersAt(const std::vector<qint64>& offsets,
+                               const std::vector<std::pair<qint64, quint32>>& reads)
 {
-    auto* reader = static_cast<MemoryReader*>(source);
+    std::vector<quint32> headers(offsets.size(), 0);
+    auto read = reads.begin();
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        while (read != reads.end() && read->first < offsets[k])
+            ++read;
+        if (read != reads.end() && read->first == offsets[k])
+            headers[k] = read->second;
+    }
+    return headers;
+}
+
+mpg123_ssize_t readWindow(void* source, void* to, size_t bytes)
+{
+    auto* reader = static_cast<WindowReader*>(source);
+    try {
+        qint64 done = 0;
+        while (done < qint64(bytes)) {
+            const QByteArrayView piece = reader->bytes.view(reader->position, qint64(bytes) - done);
+            if (piece.isEmpty())
+                break;
+            std::memcpy(static_cast<char*>(to) + done, piece.data(), size_t(piece.size()));
+            done += piece.size();
+            reader->position += piece.size();
+        }
+        if (bytes == 4 && done == 4)
+            noteFourByteRead(*reader, reader->position - 4, static_cast<const char*>(to));
+        return mpg123_ssize_t(done);
+    } catch (...) {
+        reader->error = std::current_exception();
+        return -1;
+    }
+}
+
+off_t seekWindow(void* source, off_t offset, int whence)
+{
+    auto* reader = static_cast<WindowReader*>(source);
     const qint64 base = whence == SEEK_SET   ? 0
                         : whence == SEEK_CUR ? reader->position
                                              : reader->bytes.size();
@@ -53,7 +98,7 @@ long stateOf(mpg123_handle* mh, mpg123_state key)
 
 } // namespace
 
-std::optional<Mp3StreamScan> scanMp3Stream(QByteArrayView file)
+std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file)
 {
     int error = MPG123_OK;
     const std::unique_ptr<mpg123_handle, HandleDeleter> handle(mpg123_new(nullptr, &error));
@@ -64,9 +109,13 @@ std::optional<Mp3StreamScan> scanMp3Stream(QByteArrayView file)
     mpg123_param(mh, MPG123_RESYNC_LIMIT, resyncLimitBytes, 0.);
     mpg123_param(mh, MPG123_INDEX_SIZE, indexGrowth, 0.);
 
-    MemoryReader reader{file};
-    if (mpg123_replace_reader_handle(mh, readMemory, seekMemory, nullptr) != MPG123_OK ||
-        mpg123_open_handle(mh, &reader) != MPG123_OK || mpg123_scan(mh) != MPG123_OK)
+    WindowReader reader{file, 0, {}, {}};
+    const bool scanned =
+        mpg123_replace_reader_handle(mh, readWindow, seekWindow, nullptr) == MPG123_OK &&
+        mpg123_open_handle(mh, &reader) == MPG123_OK && mpg123_scan(mh) == MPG123_OK;
+    if (reader.error)
+        std::rethrow_exception(reader.error);
+    if (!scanned)
         return std::nullopt;
 
     Mp3StreamScan scan;
@@ -86,5 +135,6 @@ std::optional<Mp3StreamScan> scanMp3Stream(QByteArrayView file)
     scan.sampleRate = int(rate);
     scan.encoderDelay = int(stateOf(mh, MPG123_ENC_DELAY));
     scan.frameOffsets.assign(offsets, offsets + fill);
+    scan.frameHeaders = headersAt(scan.frameOffsets, reader.fourByteReads);
     return scan;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QtGlobal>
 #include <optional>
 #include <vector>
 
@@ -14,7 +14,12 @@ struct Mp3StreamScan
     qint64 frameCount = 0;    // the frames the decoder plays (a Xing or Info frame is not one)
     int encoderDelay = -1;    // from the LAME extension; -1 when the file tells none
     std::vector<qint64> frameOffsets; // where each of those frames starts
+    // The header of each, as the decoder read it on its way; 0 where it was not seen.
+    std::vector<quint32> frameHeaders;
 };
 
-// Nothing when the library finds no playable frames in the bytes.
-std::optional<Mp3StreamScan> scanMp3Stream(QByteArrayView file);
+class ByteWindow;
+
+// Nothing when the library finds no playable frames in the bytes. Throws SurgeryError when the
+// file cannot be read.
+std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file);

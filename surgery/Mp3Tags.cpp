@@ -1,5 +1,8 @@
 #include "surgery/Mp3Tags.h"
 
+#include "surgery/ByteWindow.h"
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -23,11 +26,11 @@ quint32 littleEndian32(QByteArrayView bytes, qint64 at)
 }
 
 // The size of the ID3v2 tag at offset, header and footer included.
-std::optional<qint64> id3v2At(QByteArrayView file, qint64 offset)
+std::optional<qint64> id3v2At(ByteWindow& file, qint64 offset)
 {
-    if (file.size() - offset < id3v2HeaderBytes || file.sliced(offset, 3) != "ID3")
+    const QByteArrayView header = file.view(offset, id3v2HeaderBytes);
+    if (header.size() < id3v2HeaderBytes || header.first(3) != "ID3")
         return std::nullopt;
-    const QByteArrayView header = file.sliced(offset, id3v2HeaderBytes);
     const quint8 major = quint8(header[3]);
     const quint8 revision = quint8(header[4]);
     if (major == 0xFF || revision == 0xFF)
@@ -44,54 +47,59 @@ std::optional<qint64> id3v2At(QByteArrayView file, qint64 offset)
 }
 
 // An APE tag that ends at end: its footer, its items and, when it says so, its header.
-std::optional<qint64> apeEndingAt(QByteArrayView file, qint64 start, qint64 end)
+std::optional<qint64> apeEndingAt(ByteWindow& file, qint64 start, qint64 end)
 {
-    if (end - start < apeFooterBytes || file.sliced(end - apeFooterBytes, 8) != apeMagic)
+    if (end - start < apeFooterBytes)
         return std::nullopt;
-    const qint64 footer = end - apeFooterBytes;
-    const qint64 itemsAndFooter = littleEndian32(file, footer + 12);
-    const bool hasHeader = littleEndian32(file, footer + 20) & 0x80000000u;
+    const QByteArrayView footer = file.view(end - apeFooterBytes, apeFooterBytes);
+    if (footer.first(apeMagic.size()) != apeMagic)
+        return std::nullopt;
+    const qint64 itemsAndFooter = littleEndian32(footer, 12);
+    const bool hasHeader = littleEndian32(footer, 20) & 0x80000000u;
     const qint64 size = itemsAndFooter + (hasHeader ? apeFooterBytes : 0);
     if (itemsAndFooter < apeFooterBytes || size > end - start)
         return std::nullopt;
     return size;
 }
 
-std::optional<qint64> lyrics3EndingAt(QByteArrayView file, qint64 start, qint64 end)
+std::optional<qint64> lyrics3v2EndingAt(ByteWindow& file, qint64 start, qint64 end)
 {
-    const qint64 available = end - start;
-    if (available >= lyrics2End.size() + lyrics2SizeDigits &&
-        file.sliced(end - lyrics2End.size(), lyrics2End.size()) == lyrics2End) {
-        // Version 2: six decimal digits give the size from LYRICSBEGIN up to themselves.
-        const QByteArrayView digits =
-            file.sliced(end - lyrics2End.size() - lyrics2SizeDigits, lyrics2SizeDigits);
-        qint64 body = 0;
-        for (char digit : digits) {
-            if (digit < '0' || digit > '9')
-                return std::nullopt;
-            body = body * 10 + (digit - '0');
-        }
-        const qint64 size = body + lyrics2SizeDigits + lyrics2End.size();
-        if (size > available || body < lyricsBegin.size() ||
-            file.sliced(end - size, lyricsBegin.size()) != lyricsBegin)
+    // Six decimal digits give the size from LYRICSBEGIN up to themselves.
+    const qint64 trailer = lyrics2SizeDigits + lyrics2End.size();
+    if (end - start < trailer)
+        return std::nullopt;
+    const QByteArrayView ending = file.view(end - trailer, trailer);
+    if (ending.sliced(lyrics2SizeDigits) != lyrics2End)
+        return std::nullopt;
+    qint64 body = 0;
+    for (char digit : ending.first(lyrics2SizeDigits)) {
+        if (digit < '0' || digit > '9')
             return std::nullopt;
-        return size;
+        body = body * 10 + (digit - '0');
     }
-    if (available >= lyrics1End.size() &&
-        file.sliced(end - lyrics1End.size(), lyrics1End.size()) == lyrics1End) {
-        // Version 1 states no size: its start is the last LYRICSBEGIN within the size limit.
-        const qint64 searchFrom = std::max(start, end - lyrics1MaxBytes);
-        const qsizetype begin = file.sliced(searchFrom, end - searchFrom).lastIndexOf(lyricsBegin);
-        if (begin < 0)
-            return std::nullopt;
-        return end - (searchFrom + begin);
-    }
-    return std::nullopt;
+    const qint64 size = body + trailer;
+    if (size > end - start || body < lyricsBegin.size() ||
+        file.view(end - size, lyricsBegin.size()) != lyricsBegin)
+        return std::nullopt;
+    return size;
+}
+
+std::optional<qint64> lyrics3v1EndingAt(ByteWindow& file, qint64 start, qint64 end)
+{
+    if (end - start < lyrics1End.size() ||
+        file.view(end - lyrics1End.size(), lyrics1End.size()) != lyrics1End)
+        return std::nullopt;
+    // Version 1 states no size: its start is the last LYRICSBEGIN within the size limit.
+    const qint64 searchFrom = std::max(start, end - lyrics1MaxBytes);
+    const qsizetype begin = file.view(searchFrom, end - searchFrom).lastIndexOf(lyricsBegin);
+    if (begin < 0)
+        return std::nullopt;
+    return end - (searchFrom + begin);
 }
 
 } // namespace
 
-Mp3TagLayout findMp3Tags(QByteArrayView file)
+Mp3TagLayout findMp3Tags(ByteWindow& file)
 {
     Mp3TagLayout layout;
     const qint64 size = file.size();
@@ -104,21 +112,24 @@ Mp3TagLayout findMp3Tags(QByteArrayView file)
     }
 
     qint64 end = size;
-    if (end - start >= id3v1Bytes && file.sliced(end - id3v1Bytes, 3) == "TAG") {
+    if (end - start >= id3v1Bytes && file.view(end - id3v1Bytes, 3) == "TAG") {
         layout.trailing.prepend({Mp3TagKind::Id3v1, end - id3v1Bytes, id3v1Bytes});
         end -= id3v1Bytes;
     }
     // APE and Lyrics3 tags stand before the ID3v1 tag, in either order.
     for (;;) {
-        if (const std::optional<qint64> ape = apeEndingAt(file, start, end)) {
-            layout.trailing.prepend({Mp3TagKind::Ape, end - *ape, *ape});
-            end -= *ape;
-        } else if (const std::optional<qint64> lyrics = lyrics3EndingAt(file, start, end)) {
-            layout.trailing.prepend({Mp3TagKind::Lyrics3, end - *lyrics, *lyrics});
-            end -= *lyrics;
+        std::optional<qint64> tag;
+        Mp3TagKind kind = Mp3TagKind::Ape;
+        if ((tag = apeEndingAt(file, start, end))) {
+            kind = Mp3TagKind::Ape;
+        } else if ((tag = lyrics3v2EndingAt(file, start, end)) ||
+                   (tag = lyrics3v1EndingAt(file, start, end))) {
+            kind = Mp3TagKind::Lyrics3;
         } else {
             break;
         }
+        layout.trailing.prepend({kind, end - *tag, *tag});
+        end -= *tag;
     }
     layout.audioStart = start;
     layout.audioEnd = end;

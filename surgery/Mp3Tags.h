@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QList>
 
 enum class Mp3TagKind
@@ -33,4 +32,6 @@ struct Mp3TagLayout
     qint64 audioBytes() const { return audioEnd - audioStart; }
 };
 
-Mp3TagLayout findMp3Tags(QByteArrayView file);
+class ByteWindow;
+
+Mp3TagLayout findMp3Tags(ByteWindow& file);

@@ -4,6 +4,7 @@
 #include "Mp3Fixtures.h"
 #include "StepsSignal.h"
 #include "SurgeryErrorOf.h"
+#include "surgery/ByteWindow.h"
 #include "surgery/Mp3FrameIndex.h"
 
 #include <QRandomGenerator>
@@ -166,6 +167,16 @@ private slots:
         const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
         QVERIFY(index.isMp3());
         QVERIFY(index.tags().leading.front().size > 450 * 1024);
+        // Read from the disk a stretch at a time, the file gives the index its bytes give.
+        const Mp3FrameIndex fromBytes = Mp3FrameIndex::ofBytes(readFile(path));
+        QVERIFY(index.fileSize() > ByteWindow::stretch);
+        QCOMPARE(index.tags().leading, fromBytes.tags().leading);
+        QCOMPARE(index.headerFrame()->info.bytes, fromBytes.headerFrame()->info.bytes);
+        QCOMPARE(index.frames().size(), fromBytes.frames().size());
+        QVERIFY(std::equal(index.frames().begin(), index.frames().end(), fromBytes.frames().begin(),
+                           [](const Mp3Frame& a, const Mp3Frame& b) {
+                               return a.offset == b.offset && a.headerWord == b.headerWord;
+                           }));
         const qint64 start = index.byteAtMs(60000);
         const qint64 end = index.byteAtMs(70000);
         const DecodedAudio cut = decodeMp3(readFile(path).mid(start, end - start));
