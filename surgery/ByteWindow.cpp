@@ -37,6 +37,13 @@ QByteArrayView ByteWindow::view(qint64 at, qint64 count)
     return QByteArrayView(m_buffer).sliced(at - m_bufferAt, count);
 }
 
+QByteArrayView ByteWindow::viewAhead(qint64 at)
+{
+    if (m_fd >= 0 && at >= m_bufferAt && at < m_bufferAt + m_bufferBytes)
+        return QByteArrayView(m_buffer).sliced(at - m_bufferAt);
+    return view(at, stretch);
+}
+
 void ByteWindow::fill(qint64 at)
 {
     // The bytes before at stay in the buffer when they can, for readers that step back a little.

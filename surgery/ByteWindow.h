@@ -23,6 +23,10 @@ public:
     // Throws SurgeryError when the file cannot be read.
     QByteArrayView view(qint64 at, qint64 count);
 
+    // The bytes from at on that are at hand, as many as the buffer holds (at least one, unless at
+    // is the end): for reading along the file without asking for a length.
+    QByteArrayView viewAhead(qint64 at);
+
     // The longest stretch one view gives at once.
     static constexpr qint64 stretch = 1 << 20;
 

@@ -43,7 +43,8 @@ std::optional<Mp3FrameHeader> streamFrameAt(ByteWindow& file, qint64 at, qint64 
 qint64 nextSyncAfter(ByteWindow& file, qint64 at, qint64 end)
 {
     for (qint64 from = at + 1; from < end;) {
-        const QByteArrayView stretch = file.view(from, end - from);
+        QByteArrayView stretch = file.viewAhead(from);
+        stretch.truncate(std::min<qint64>(stretch.size(), end - from));
         const qsizetype sync = stretch.indexOf('\xFF');
         if (sync >= 0)
             return from + sync;
