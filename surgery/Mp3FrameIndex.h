@@ -28,7 +28,8 @@ struct Mp3HeaderFrame
 //
 // A file counts as MP3 when it holds a run of at least 8 consecutive frames of one format and its
 // frames cover at least 90 % of the bytes outside the tags. Any other file is data: it has no
-// frames, and times map to bytes in proportion elsewhere.
+// frames, and times map to bytes in proportion elsewhere. The clock and the functions that map
+// times to frames and bytes are for MP3 files only.
 class Mp3FrameIndex
 {
 public:
