@@ -47,3 +47,9 @@ void resetPeakMemory();
 double peakMemoryMiB();
 
 void printFigure(const char* name, double value);
+
+class QDir;
+// Runs measure in a temporary folder of its own, with the names given on the command line; a
+// stopped benchmark says why on stderr and ends the program with 1.
+int runBenchmark(int argc, char* argv[],
+                 const std::function<void(const QDir&, const QStringList&)>& measure);
