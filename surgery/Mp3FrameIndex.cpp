@@ -74,7 +74,8 @@ bool runOfFramesStartsEarly(ByteWindow& file, const Mp3TagLayout& tags)
             at += header->frameBytes();
             continue;
         }
-        const qint64 next = nextSyncAfter(file, at, end);
+        // No further than the junk allowed, so that data without sync bytes is not read through.
+        const qint64 next = nextSyncAfter(file, at, std::min(end, at + junkAllowed - junk + 1));
         junk += next - at;
         at = next;
         run = 0;
