@@ -1,13 +1,12 @@
 // Header frames that tell the truth about the output they head, and new Xing frames.
 #include "DecodedAudio.h"
 #include "GeneratedFiles.h"
+#include "HeaderDuration.h"
 #include "Mp3Fixtures.h"
 #include "StepsSignal.h"
 #include "surgery/Mp3FrameIndex.h"
 #include "surgery/Mp3HeaderWriter.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,19 +52,6 @@ QByteArray withVbriFrame(const QByteArray& file, const Mp3FrameIndex& index)
     writeBigEndian(frame, 36 + 10, 4, quint32(file.size() - info.offset));
     writeBigEndian(frame, 36 + 14, 4, quint32(index.frames().size()));
     return file.left(info.offset) + frame + file.mid(info.end());
-}
-
-// The duration ffprobe reads from the file's headers, in samples at rate; -1 without ffprobe.
-qint64 headerDurationSamples(const QString& path, int rate)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
-        return -1;
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "format=duration",
-                                              "-of", "default=nw=1:nk=1", path});
-    if (!ffprobe.waitForFinished(30000))
-        return -1;
-    return qRound64(ffprobe.readAllStandardOutput().trimmed().toDouble() * rate);
 }
 
 } // namespace
