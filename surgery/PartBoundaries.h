@@ -9,9 +9,10 @@
 // from position i up to position i + 1. Empty when the file cannot give that many parts that
 // each hold something.
 
-// Parts of equal play time, each starting at the frame that holds its share of the time; the first
-// keeps the leading tag and header frame, the last the trailing tags. Each boundary lies within
-// one frame of its exact time. For an MP3 file (index.isMp3()).
+// Parts of equal play time as the player decodes each part, each starting at the frame whose audio
+// starts nearest to its share; the first keeps the leading tag and header frame, the last the
+// trailing tags. Each boundary lies within half a frame of its share. For an MP3 file
+// (index.isMp3()).
 QList<qint64> equalTimeBoundaries(const Mp3FrameIndex& index, int parts);
 
 // Parts of size div parts bytes, the last running to the end.

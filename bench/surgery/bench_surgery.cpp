@@ -4,7 +4,6 @@
 #include "surgery/CopyRunner.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "surgery/ProgressSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,16 +18,6 @@ namespace {
 constexpr qint64 MiB = 1 << 20;
 constexpr qint64 GiB = 1024 * MiB;
 constexpr int Runs = 7;
-
-class IgnoredProgress : public ProgressSink
-{
-public:
-    float value() const override { return m_value; }
-    void setValue(float value) override { m_value = value; }
-
-private:
-    float m_value = 0;
-};
 
 // Runs a copy on the copy thread, as the window does, while this thread's event loop spins, and
 // keeps the longest time that loop went without a pass: what the window would stall.

@@ -6,6 +6,7 @@
 #include "surgery/PartBoundaries.h"
 
 #include <QTest>
+#include <algorithm>
 
 class TestPartBoundaries : public QObject
 {
@@ -40,8 +41,16 @@ private slots:
         const qint64 share = index.lengthSamples() / parts;
         for (int part = 1; part < parts; ++part) {
             QVERIFY(boundaries[part] > boundaries[part - 1]);
-            const qsizetype frame = index.frameAtSample(index.lengthSamples() * part / parts);
-            QCOMPARE(boundaries[part], index.frames()[size_t(frame)].offset);
+            // The frame whose decoded audio starts nearest to the share of the parts' audio.
+            const auto frame = std::find_if(
+                index.frames().begin(), index.frames().end(),
+                [&](const Mp3Frame& candidate) { return candidate.offset == boundaries[part]; });
+            QVERIFY(frame != index.frames().end());
+            const qint64 decoded =
+                qint64(index.frames().size()) * frameSamples - index.skippedSamples();
+            const qint64 start =
+                qint64(frame - index.frames().begin()) * frameSamples - index.skippedSamples();
+            QVERIFY(std::abs(start - decoded * part / parts) <= frameSamples / 2);
             if (part + 1 < parts) {
                 const qint64 size = boundaries[part + 1] - boundaries[part];
                 const DecodedAudio audio = decodeMp3(bytes.mid(boundaries[part], size));
