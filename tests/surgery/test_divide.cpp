@@ -20,13 +20,7 @@ class TestDivide : public QObject, CopyWatch
     QTemporaryDir m_dir;
 
     // A fresh empty folder for each case.
-    QString freshFolder()
-    {
-        static int made = 0;
-        const QString folder = m_dir.filePath(QString("out%1").arg(++made));
-        QDir().mkdir(folder);
-        return folder;
-    }
+    QString freshFolder() { return ::freshFolder(m_dir.path()); }
 
     QString sourceOf(qint64 length)
     {

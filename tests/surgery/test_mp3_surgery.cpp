@@ -69,13 +69,7 @@ class TestMp3Surgery : public QObject, CopyWatch
 
     QTemporaryDir m_dir;
 
-    QString freshFolder()
-    {
-        static int made = 0;
-        const QString folder = m_dir.filePath(QString("out%1").arg(++made));
-        QDir().mkdir(folder);
-        return folder;
-    }
+    QString freshFolder() { return ::freshFolder(m_dir.path()); }
 
     // A copy of a file, for a join that replaces it.
     QString copyOf(const QString& path, const QString& folder, const QString& name)
