@@ -203,9 +203,9 @@ qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
     // open would then fail while Length answered for that file, so the channel frees it first;
     // file 1 was opened only to learn its length, so it is closed again for the player.
     ScopedChannel channel(*s.media);
-    // A file 1 that is missing or no file is reported for what it is, not as a length the
-    // player cannot tell.
-    ChunkFiles().FileLength(file1);
+    // A file 1 that is missing, no file or empty is reported for what it is, not as a length
+    // the player cannot tell.
+    joinFileLength(file1, ChunkFiles());
     channel->setFileName(file1);
     channel->OpenMCI();
     return playSecondsFromLength(lengthReply(*channel), file1);

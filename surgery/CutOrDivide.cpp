@@ -1,21 +1,34 @@
 #include "surgery/CutOrDivide.h"
 
+#include "surgery/AudioTimes.h"
 #include "surgery/Copy.h"
+#include "surgery/PartBoundaries.h"
 #include "surgery/TimeToBytes.h"
+#include "surgery/TrueHeaderOutput.h"
 
 #include <algorithm>
 #include <cmath>
 
-CutRange cutRange(float clipMarkLeft, float clipMarkWidth, qint64 fileLength, qint64 playSeconds,
-                  const QString& file)
+MarkSeconds markSeconds(float clipMarkLeft, float clipMarkWidth)
+{
+    return {std::floor(clipMarkLeft), std::floor(clipMarkLeft + clipMarkWidth)};
+}
+
+CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileLength,
+                              qint64 playSeconds, const QString& file)
 {
     CutRange range;
-    range.startByte =
-        std::max<qint64>(1, bytesBefore(std::floor(clipMarkLeft), fileLength, playSeconds, file));
-    // The floor of the sum, in single precision like the mark itself, not the sum of two floors.
-    const float end = std::floor(clipMarkLeft + clipMarkWidth);
-    range.endByte = bytesBefore(end, fileLength, playSeconds, file);
+    range.startByte = std::max<qint64>(1, bytesBefore(fromSeconds, fileLength, playSeconds, file));
+    range.endByte = bytesBefore(toSeconds, fileLength, playSeconds, file);
     return range;
+}
+
+CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds)
+{
+    if (!times.isMp3())
+        return proportionalCutRange(fromSeconds, toSeconds, times.fileSize(), times.playSeconds(),
+                                    times.file());
+    return {times.bytesBefore(fromSeconds) + 1, times.bytesBefore(toSeconds) + 1};
 }
 
 QString partFileName(const QString& folder, int part)
@@ -35,49 +48,60 @@ void CutOrDivide(const QString& source, const QString& target, int count, const 
 
 namespace {
 
-CopyPlan cutPlan(const QString& source, const CutRange& range, const QString& target)
+SurgeryError emptySource(const QString& job, const QString& source)
 {
-    const qint64 size = range.size();
+    return SurgeryError(SurgeryError::InvalidArgument,
+                        QStringLiteral("Cannot %1 \"%2\": the file is empty.").arg(job, source));
+}
+
+SurgeryError emptyMark(const QString& source, const QString& reason)
+{
+    return SurgeryError(SurgeryError::InvalidArgument,
+                        QStringLiteral("Cannot cut \"%1\": %2").arg(source, reason));
+}
+
+// Whole chunks move the bar; the rest after them does not. A cut shorter than one chunk moves it
+// once, to 100, when it is written.
+CopyPlan cutPlan(std::vector<Piece> pieces, const QString& target)
+{
+    qint64 size = 0;
+    for (const Piece& piece : pieces)
+        size += piece.size;
     CopyPlan plan;
     Output& output = plan.outputs.emplace_back();
     output.target = target;
     if (ChunkSize > size) {
-        output.pieces.push_back(Piece::range(source, range.startByte, size, ChunkBeat::Silent));
+        for (Piece& piece : pieces)
+            piece.beat = ChunkBeat::Silent;
+        output.pieces = std::move(pieces);
         plan.last = 100;
         return plan;
     }
-    // Whole chunks move the bar; the rest after them does not.
-    const qint64 whole = size / ChunkSize * ChunkSize;
-    output.pieces.push_back(Piece::range(source, range.startByte, whole, ChunkBeat::Step));
-    if (whole < size)
-        output.pieces.push_back(
-            Piece::range(source, range.startByte + whole, size - whole, ChunkBeat::Silent));
+    for (Piece& piece : pieces) {
+        const qint64 whole = piece.size / ChunkSize * ChunkSize;
+        if (piece.isHeld() || whole == 0) {
+            piece.beat = ChunkBeat::Silent;
+            output.pieces.push_back(std::move(piece));
+            continue;
+        }
+        output.pieces.push_back(Piece::range(piece.source, piece.start, whole, ChunkBeat::Step));
+        if (whole < piece.size)
+            output.pieces.push_back(Piece::range(piece.source, piece.start + whole,
+                                                 piece.size - whole, ChunkBeat::Silent));
+    }
     plan.share = 100;
     return plan;
 }
 
-CopyPlan dividePlan(const QString& source, qint64 length, const QString& folder, int count)
+// Every chunk of every part moves the bar.
+CopyPlan dividePlan(const AudioTimes& times, const QList<qint64>& boundaries, const QString& folder)
 {
-    const qint64 partSize = length / count;
     CopyPlan plan;
     plan.share = 100;
-    if (ChunkSize > partSize) {
-        for (int part = 1; part <= count; ++part)
-            plan.outputs.push_back(
-                {partFileName(folder, part),
-                 {Piece::range(source, (part - 1) * partSize + 1, partSize, ChunkBeat::Step)}});
-        return plan;
-    }
-    // Each part gets the whole chunks of its size; the last one also gets whatever is left.
-    const qint64 partChunks = partSize / ChunkSize * ChunkSize;
-    for (int part = 1; part <= count; ++part)
+    for (qsizetype part = 1; part < boundaries.size(); ++part)
         plan.outputs.push_back(
-            {partFileName(folder, part),
-             {Piece::range(source, (part - 1) * partChunks + 1, partChunks, ChunkBeat::Step)}});
-    const qint64 taken = count * partChunks;
-    if (taken < length)
-        plan.outputs.back().pieces.push_back(
-            Piece::range(source, taken + 1, length - taken, ChunkBeat::Silent));
+            {partFileName(folder, int(part)),
+             truePieces({{&times, boundaries[part - 1], boundaries[part], ChunkBeat::Step}})});
     return plan;
 }
 
@@ -86,15 +110,26 @@ CopyPlan dividePlan(const QString& source, qint64 length, const QString& folder,
 void Cut(const QString& source, const QString& target, const CutMark& mark, ProgressSink& bar,
          const ChunkFiles& files)
 {
-    const qint64 length = files.FileLength(source);
     const qint64 seconds = playSecondsFromLength(mark.LengthReply, source);
-    const CutRange range = cutRange(mark.ClipMarkLeft, mark.ClipMarkWidth, length, seconds, source);
+    const MarkSeconds marked = markSeconds(mark.ClipMarkLeft, mark.ClipMarkWidth);
+    CutSeconds(source, target, marked.from, marked.to, seconds, bar, files);
+}
+
+void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
+                qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files)
+{
+    if (files.FileLength(source) == 0)
+        throw emptySource(QStringLiteral("cut"), source);
+    const AudioTimes times(source, playSeconds);
+    const CutRange range = cutRange(times, fromSeconds, toSeconds);
+    if (!(toSeconds > fromSeconds))
+        throw emptyMark(source, QStringLiteral("the mark is shorter than one second."));
     if (range.size() < 0)
-        throw SurgeryError(SurgeryError::InvalidArgument,
-                           QStringLiteral("Cannot cut \"%1\": the mark ends before the first byte "
-                                          "of the file.")
-                               .arg(source));
-    runCopy(cutPlan(source, range, target), bar, files);
+        throw emptyMark(source, QStringLiteral("the mark ends before the first byte of the file."));
+    if (range.size() == 0)
+        throw emptyMark(source, QStringLiteral("the mark holds no audio."));
+    const Stretch marked{&times, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
+    runCopy(cutPlan(truePieces({marked}), target), bar, files);
 }
 
 void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
@@ -112,5 +147,17 @@ void Divide(const QString& source, const QString& folder, int count, ProgressSin
                                .arg(source)
                                .arg(count)
                                .arg(MostParts));
-    runCopy(dividePlan(source, length, folder, count), bar, files);
+    if (length == 0)
+        throw emptySource(QStringLiteral("divide"), source);
+    const AudioTimes times(source, 0);
+    const QList<qint64> boundaries = divideBoundaries(times.index(), count);
+    if (boundaries.isEmpty())
+        throw SurgeryError(
+            SurgeryError::InvalidArgument,
+            QStringLiteral("Cannot divide \"%1\" into %2 parts: it holds only %3 %4.")
+                .arg(source)
+                .arg(count)
+                .arg(times.isMp3() ? qint64(times.index().frames().size()) : length)
+                .arg(times.isMp3() ? QStringLiteral("frames of audio") : QStringLiteral("bytes")));
+    runCopy(dividePlan(times, boundaries, folder), bar, files);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class AudioTimes;
 class ProgressSink;
 
 // What the cut learns from the player when it starts: the clip mark on the seek line (in seconds)
@@ -15,6 +16,15 @@ struct CutMark
     QString LengthReply;
 };
 
+// The seconds a clip mark holds: floor(left) to floor(left + width), the floor of the sum taken in
+// single precision like the mark itself, not the sum of two floors.
+struct MarkSeconds
+{
+    double from = 0;
+    double to = 0;
+};
+MarkSeconds markSeconds(float clipMarkLeft, float clipMarkWidth);
+
 // The cut copies source bytes startByte to endByte - 1 (1-based) into its target.
 struct CutRange
 {
@@ -23,9 +33,14 @@ struct CutRange
     qint64 size() const { return endByte - startByte; }
 };
 
-// startByte = max(1, floor(left) × L div S), endByte = floor(left + width) × L div S.
-CutRange cutRange(float clipMarkLeft, float clipMarkWidth, qint64 fileLength, qint64 playSeconds,
-                  const QString& file);
+// For data: startByte = max(1, from × L div S), endByte = to × L div S.
+CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileLength,
+                              qint64 playSeconds, const QString& file);
+
+// The bytes that hold the audio from fromSeconds up to toSeconds: for an MP3 file from the start
+// of the frame that holds the one time to the start of the frame that holds the other; for data
+// in proportion.
+CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds);
 
 // "Varnosk<part>.mp3" in folder, with a "/" between them only when folder lacks one.
 QString partFileName(const QString& folder, int part);
@@ -40,7 +55,19 @@ inline constexpr int MostParts = 32767;
 void CutOrDivide(const QString& source, const QString& target, int count, const CutMark& mark,
                  ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
 
+// The cut of the seconds the clip mark holds, with the player's play length.
 void Cut(const QString& source, const QString& target, const CutMark& mark, ProgressSink& bar,
          const ChunkFiles& files = ChunkFiles());
+
+// Cuts the audio of source from fromSeconds up to toSeconds (see cutRange) into target. A cut from
+// 0 keeps the leading tag, and the header frame, rewritten to describe the cut. playSeconds, the
+// play length in whole seconds, places the times of data. An empty source, and a mark that holds
+// no audio, are refused before anything is written.
+void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
+                qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
+
+// Divides source into count parts of equal play time (of equal bytes for data), which together
+// hold every byte of it. An empty source, and more parts than it has frames (bytes for data), are
+// refused before anything is written.
 void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
             const ChunkFiles& files = ChunkFiles());

@@ -1,21 +1,35 @@
 #include "surgery/Join.h"
 
+#include "surgery/AudioTimes.h"
 #include "surgery/Copy.h"
 #include "surgery/TimeToBytes.h"
+#include "surgery/TrueHeaderOutput.h"
 
 namespace {
+
+// Where file 2 goes in file 1: the start of the frame that holds the time, or for data the
+// proportion, refused beyond the end.
+qint64 insertPoint(const AudioTimes& file1, double seconds)
+{
+    if (file1.isMp3())
+        return file1.bytesBefore(seconds);
+    return insertByte(seconds, file1.fileSize(), file1.playSeconds(), file1.file());
+}
 
 CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at,
                   const ChunkFiles& files)
 {
-    const qint64 length1 = files.FileLength(file1);
-    const qint64 length2 = files.FileLength(file2);
-    const auto whole = [](const QString& file, qint64 length, ChunkBeat beat) {
-        return Piece::range(file, 1, length, beat);
+    joinFileLength(file1, files);
+    joinFileLength(file2, files);
+    const AudioTimes times1(file1, at.playSeconds);
+    const AudioTimes times2(file2, 0);
+    const auto whole = [](const AudioTimes& times, ChunkBeat beat) {
+        return Stretch{&times, 0, times.fileSize(), beat};
     };
-    const auto plan = [&](std::vector<Piece> pieces, QList<float> presets, qint64 share) {
+    const auto plan = [&](const std::vector<Stretch>& stretches, QList<float> presets,
+                          qint64 share) {
         CopyPlan made;
-        made.outputs.push_back({file1, std::move(pieces)});
+        made.outputs.push_back({file1, truePieces(stretches)});
         made.presets = std::move(presets);
         made.share = share;
         return made;
@@ -23,15 +37,15 @@ CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at
     constexpr ChunkBeat step = ChunkBeat::Step;
     switch (at.mode) {
     case JoinMode::Start:
-        return plan({whole(file2, length2, step), whole(file1, length1, step)}, {10, 20}, 80);
+        return plan({whole(times2, step), whole(times1, step)}, {10, 20}, 80);
     case JoinMode::End:
         // The old content is copied too, so that file 1 is only ever replaced whole.
-        return plan({whole(file1, length1, ChunkBeat::Checkpoint), whole(file2, length2, step)},
-                    {50}, 50);
+        return plan({whole(times1, ChunkBeat::Checkpoint), whole(times2, step)}, {50}, 50);
     case JoinMode::Middle: {
-        const qint64 head = insertByte(at.seconds, length1, at.playSeconds, file1);
-        return plan({Piece::range(file1, 1, head, step), whole(file2, length2, step),
-                     Piece::range(file1, head + 1, length1 - head, step)},
+        const qint64 head = insertPoint(times1, at.seconds);
+        return plan({{&times1, 0, head, step},
+                     whole(times2, step),
+                     {&times1, head, times1.fileSize(), step}},
                     {10, 20, 30}, 70);
     }
     }
@@ -55,17 +69,26 @@ bool insertTimeAccepted(double minutes, double seconds, qint64 playSeconds)
     return insertTimeWellFormed(minutes, seconds) && insertSeconds(minutes, seconds) <= playSeconds;
 }
 
-qint64 insertByte(float seconds, qint64 fileLength, qint64 playSeconds, const QString& file)
+qint64 insertByte(double seconds, qint64 fileLength, qint64 playSeconds, const QString& file)
 {
     const qint64 position = bytesBefore(seconds, fileLength, playSeconds, file);
     if (position < 0 || position > fileLength)
         throw SurgeryError(
             SurgeryError::InvalidArgument,
             QStringLiteral("Cannot insert at %1 seconds: \"%2\" plays for %3 seconds.")
-                .arg(double(seconds))
+                .arg(seconds)
                 .arg(file)
                 .arg(playSeconds));
     return position;
+}
+
+qint64 joinFileLength(const QString& file, const ChunkFiles& files)
+{
+    const qint64 length = files.FileLength(file);
+    if (length == 0)
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Cannot join \"%1\": the file is empty.").arg(file));
+    return length;
 }
 
 void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,

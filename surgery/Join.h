@@ -18,8 +18,8 @@ enum class JoinMode
 struct InsertAt
 {
     JoinMode mode = JoinMode::End;
-    float seconds = 0;      // minutes × 60 + seconds, as typed
-    qint64 playSeconds = 0; // play length of file 1 in whole seconds
+    double seconds = 0;     // minutes × 60 + seconds, as typed
+    qint64 playSeconds = 0; // play length of file 1 in whole seconds, which places times in data
 };
 
 // The insert time typed as minutes and seconds.
@@ -32,12 +32,17 @@ bool insertTimeWellFormed(double minutes, double seconds);
 // beyond the end (the end itself is accepted).
 bool insertTimeAccepted(double minutes, double seconds, qint64 playSeconds);
 
-// The number of bytes of file 1 that come before file 2: nearest(seconds × fileLength) div
-// playSeconds.
-qint64 insertByte(float seconds, qint64 fileLength, qint64 playSeconds, const QString& file);
+// For data: the number of bytes of file 1 that come before file 2, nearest(seconds × fileLength)
+// div playSeconds.
+qint64 insertByte(double seconds, qint64 fileLength, qint64 playSeconds, const QString& file);
+
+// The length of a file of a join: a file that is missing, unreadable or empty is refused, named.
+qint64 joinFileLength(const QString& file, const ChunkFiles& files);
 
 // Inserts file 2 into file 1, which then holds the result. The result is built as a new file
 // beside file 1 and replaces it only when complete and on the disk, so file 1 is never lost or
-// damaged: after any failure it is exactly as it was. file 2 may be file 1 itself.
+// damaged: after any failure it is exactly as it was. file 2 may be file 1 itself. In an MP3 file 1
+// the middle mode inserts at the start of the frame that holds the time; the header frame that
+// ends up first describes the whole result.
 void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
           const ChunkFiles& files = ChunkFiles());

@@ -12,12 +12,12 @@ __extension__ using Wide = __int128;
 
 constexpr qint64 Largest = std::numeric_limits<qint64>::max();
 
-SurgeryError tooLarge(float seconds, const QString& file)
+SurgeryError tooLarge(double seconds, const QString& file)
 {
     return SurgeryError(SurgeryError::Overflow,
                         QStringLiteral("The byte position at %1 seconds of \"%2\" is too large to "
                                        "compute.")
-                            .arg(double(seconds))
+                            .arg(seconds)
                             .arg(file));
 }
 
@@ -26,8 +26,8 @@ Wide shiftRightRounded(Wide value, int shift)
 {
     const bool negative = value < 0;
     const Wide magnitude = negative ? -value : value;
-    // Every value here is below 2^88, so a longer shift leaves less than a half.
-    if (shift > 100)
+    // Every value here is below 2^116, so a longer shift leaves less than a half.
+    if (shift > 120)
         return 0;
     Wide quotient = magnitude >> shift;
     const Wide remainder = magnitude - (quotient << shift);
@@ -39,17 +39,17 @@ Wide shiftRightRounded(Wide value, int shift)
 
 } // namespace
 
-qint64 scaledLength(float seconds, qint64 length, const QString& file)
+qint64 scaledLength(double seconds, qint64 length, const QString& file)
 {
     if (!std::isfinite(seconds))
         throw tooLarge(seconds, file);
 
-    // seconds = significand × 2^exponent with a whole 24-bit significand, so the product with the
-    // length is a whole number below 2^87 before it is scaled by the power of two.
+    // seconds = significand × 2^exponent with a whole 53-bit significand, so the product with the
+    // length is a whole number below 2^116 before it is scaled by the power of two.
     int exponent = 0;
-    const float fraction = std::frexp(seconds, &exponent);
-    const Wide significand = Wide(std::ldexp(fraction, 24));
-    exponent -= 24;
+    const double fraction = std::frexp(seconds, &exponent);
+    const Wide significand = Wide(std::ldexp(fraction, 53));
+    exponent -= 53;
     Wide product = significand * length;
 
     if (exponent < 0) {
@@ -65,7 +65,7 @@ qint64 scaledLength(float seconds, qint64 length, const QString& file)
     return qint64(product);
 }
 
-qint64 bytesBefore(float seconds, qint64 length, qint64 playSeconds, const QString& file)
+qint64 bytesBefore(double seconds, qint64 length, qint64 playSeconds, const QString& file)
 {
     const qint64 product = scaledLength(seconds, length, file);
     if (playSeconds == 0)

@@ -1,8 +1,11 @@
 #include "BenchSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -141,4 +144,20 @@ void printFigure(const char* name, double value)
 {
     std::printf("%s: %.3f\n", name, value);
     std::fflush(stdout);
+}
+
+int runBenchmark(int argc, char* argv[],
+                 const std::function<void(const QDir&, const QStringList&)>& measure)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary(QDir::tempPath() + "/varnosk-bench-XXXXXX");
+    try {
+        if (!temporary.isValid())
+            stopBenchmark("cannot make a temporary folder");
+        measure(QDir(temporary.path()), app.arguments().mid(1));
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "benchmark stopped: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "surgery/ProgressSink.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -52,3 +54,20 @@ void resetPeakMemory();
 double peakMemoryMiB();
 
 void printFigure(const char* name, double value);
+
+// A progress bar nobody looks at.
+class IgnoredProgress : public ProgressSink
+{
+public:
+    float value() const override { return m_value; }
+    void setValue(float value) override { m_value = value; }
+
+private:
+    float m_value = 0;
+};
+
+class QDir;
+// Runs measure in a temporary folder of its own, with the names given on the command line; a
+// stopped benchmark says why on stderr and ends the program with 1.
+int runBenchmark(int argc, char* argv[],
+                 const std::function<void(const QDir&, const QStringList&)>& measure);

@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -320,15 +319,5 @@ void measure(const QDir& dir, const QStringList& picked)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir temporary(QDir::tempPath() + "/varnosk-bench-XXXXXX");
-    try {
-        if (!temporary.isValid())
-            stopBenchmark("cannot make a temporary folder");
-        measure(QDir(temporary.path()), app.arguments().mid(1));
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "benchmark stopped: %s\n", failure.what());
-        return 1;
-    }
-    return 0;
+    return runBenchmark(argc, argv, measure);
 }

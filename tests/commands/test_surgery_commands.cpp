@@ -1,5 +1,6 @@
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
+#include "Mp3Fixtures.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "commands/SurgeryCommands.h"
@@ -98,6 +99,8 @@ private slots:
     void browseButtonsFillTheirBoxes_data();
     void browseButtonsFillTheirBoxes();
 
+    void nothingEmptyIsCalledSuccess_data();
+    void nothingEmptyIsCalledSuccess();
     void noSecondCommandStartsWhileACopyRuns();
     void closingDuringACopyWaitsForIt();
     void theWindowRunsOnDuringABigCopy_data();
@@ -181,8 +184,6 @@ void TestSurgeryCommands::cutSavesTheMarkedBytes_data()
         << qint64(4000000) << qint64(200500) << 10.7f << 20.2f << qint64(200000) << qint64(200000);
     QTest::newRow("0 s to 30 s starts at the first byte")
         << qint64(4000000) << qint64(200500) << 0.0f << 30.0f << qint64(1) << qint64(599999);
-    QTest::newRow("a mark inside one second saves an empty file")
-        << qint64(4000000) << qint64(200500) << 12.2f << 12.8f << qint64(240000) << qint64(0);
     QTest::newRow("three chunks and a rest") << qint64(10000000) << qint64(100000) << 10.0f << 45.0f
                                              << qint64(1000000) << qint64(3500000);
 }
@@ -395,7 +396,9 @@ void TestSurgeryCommands::divideRoundsTheCount()
     for (int part = 1; part <= parts; ++part) {
         const QString name = QString("Varnosk%1.mp3").arg(part);
         expected.append(name);
-        QCOMPARE(readFile(folder + "/" + name), source.mid((part - 1) * partSize, partSize));
+        // The last part runs to the end of the source.
+        QCOMPARE(readFile(folder + "/" + name),
+                 source.mid((part - 1) * partSize, part < parts ? partSize : -1));
     }
     expected.sort();
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
@@ -783,6 +786,115 @@ void TestSurgeryCommands::browseButtonsFillTheirBoxes()
 }
 
 // ---- one copy at a time ----
+
+// ---- refusals of what would give an empty file ----
+
+void TestSurgeryCommands::nothingEmptyIsCalledSuccess_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("file1"); // the played, divided or first joined file
+    QTest::addColumn<QString>("file2");
+    QTest::addColumn<QString>("setting"); // the mark, the count or the insert time
+    QTest::addColumn<QString>("message");
+    const QString steps = fixturePath("steps/steps-cbr128.mp3");
+    QTest::newRow("cut: a mark inside one second")
+        << "cut"
+        << "song.mp3"
+        << ""
+        << "12.2-12.8"
+        << "Cannot cut \"FILE1\": the mark is shorter than one second.";
+    QTest::newRow("cut: an empty file") << "cut"
+                                        << "empty.mp3"
+                                        << ""
+                                        << "10-20"
+                                        << "Cannot cut \"FILE1\": the file is empty.";
+    QTest::newRow("divide: an empty file") << "divide"
+                                           << "empty.mp3"
+                                           << ""
+                                           << "2"
+                                           << "Cannot divide \"FILE1\": the file is empty.";
+    QTest::newRow("divide: more parts than bytes")
+        << "divide"
+        << "small.mp3"
+        << ""
+        << "2000"
+        << "Cannot divide \"FILE1\" into 2000 parts: it holds only 1000 bytes.";
+    QTest::newRow("divide: more parts than frames")
+        << "divide" << steps << ""
+        << "200"
+        << "Cannot divide \"FILE1\" into 200 parts: it holds only 155 frames of audio.";
+    QTest::newRow("join at start: an empty file 1") << "0"
+                                                    << "empty.mp3"
+                                                    << "song.mp3"
+                                                    << ""
+                                                    << "Cannot join \"FILE1\": the file is empty.";
+    QTest::newRow("join at end: an empty file 2") << "1"
+                                                  << "song.mp3"
+                                                  << "empty.mp3"
+                                                  << ""
+                                                  << "Cannot join \"FILE2\": the file is empty.";
+    QTest::newRow("join in the middle: an empty file 1")
+        << "2"
+        << "empty.mp3"
+        << "song.mp3"
+        << "0:10"
+        << "Cannot join \"FILE1\": the file is empty.";
+    QTest::newRow("join in the middle: an empty file 2")
+        << "2"
+        << "song.mp3"
+        << "empty.mp3"
+        << "0:10"
+        << "Cannot join \"FILE2\": the file is empty.";
+}
+
+void TestSurgeryCommands::nothingEmptyIsCalledSuccess()
+{
+    QFETCH(QString, job);
+    QFETCH(QString, file1);
+    QFETCH(QString, file2);
+    QFETCH(QString, setting);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.makeFile("song.mp3", 4000000);
+    rig.makeFile("empty.mp3", 0);
+    rig.makeFile("small.mp3", 1000);
+    const QString path1 = QDir(rig.dir.path()).filePath(file1);
+    const QString path2 = QDir(rig.dir.path()).filePath(file2);
+    const QString folder = rig.path("parts");
+    QVERIFY(QDir().mkdir(folder));
+    const FolderSnapshot before = rig.snapshot();
+
+    ProgressBar* bar = nullptr;
+    if (job == "cut") {
+        rig.play(path1, 200500);
+        const QStringList mark = setting.split('-');
+        rig.mark(mark[0].toFloat(), mark[1].toFloat());
+        rig.cutTo(rig.path("part.mp3"));
+        bar = rig.join().Progress;
+    } else if (job == "divide") {
+        drive::pickDivide(rig.window, rig.prompts, path1, folder);
+        rig.divide().txtNumDivide->setText(setting);
+        rig.divide().fltDivide->click();
+        bar = rig.divide().ProgressBar1;
+    } else {
+        rig.media.addFile(path1, 200999);
+        drive::pickJoin(rig.window, rig.prompts, path1, path2);
+        rig.join().optMerge[job.toInt()]->click();
+        const QStringList time = setting.split(':');
+        rig.divide().txtTime[0]->setText(time.value(0));
+        rig.divide().txtTime[1]->setText(time.value(1));
+        rig.join().fltMerge->click();
+        bar = rig.join().Progress;
+    }
+    drive::awaitCopy(rig.window);
+
+    QCOMPARE(rig.messages(),
+             QStringList{errorBox(message.replace("FILE1", path1).replace("FILE2", path2))});
+    QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(bar->Value(), 0.0f);
+    QVERIFY(bar->isHidden());
+}
 
 void TestSurgeryCommands::noSecondCommandStartsWhileACopyRuns()
 {

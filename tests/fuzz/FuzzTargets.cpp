@@ -15,6 +15,8 @@ constexpr std::array entries{
     NamedEntry{u"media_file", &fuzzMediaFile},
     NamedEntry{u"lenient_number", &fuzzLenientNumber},
     NamedEntry{u"multi_file_name", &fuzzMultiFileName},
+    NamedEntry{u"frame_index", &fuzzFrameIndex},
+    NamedEntry{u"mp3_header", &fuzzMp3Header},
 };
 
 } // namespace

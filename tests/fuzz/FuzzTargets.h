@@ -16,7 +16,11 @@ QString fuzzMediaFile(QByteArrayView input);
 QString fuzzLenientNumber(QByteArrayView input);
 // UTF-8 text taken apart as an open dialog's result.
 QString fuzzMultiFileName(QByteArrayView input);
+// The bytes as a whole file, indexed for its frames, tags and play time.
+QString fuzzFrameIndex(QByteArrayView input);
+// The bytes as a header frame and the frames after it, rewritten and given a new Xing frame.
+QString fuzzMp3Header(QByteArrayView input);
 
 // The entry of a target by its name ("media_commands", "media_file", "lenient_number",
-// "multi_file_name"); null for another name.
+// "multi_file_name", "frame_index", "mp3_header"); null for another name.
 FuzzEntry fuzzEntry(QStringView target);

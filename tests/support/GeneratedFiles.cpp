@@ -108,6 +108,14 @@ UnprivilegedScope::~UnprivilegedScope()
     }
 }
 
+QString freshFolder(const QString& parent)
+{
+    static int made = 0;
+    const QString folder = parent + QStringLiteral("/out%1").arg(++made);
+    QDir().mkdir(folder);
+    return folder;
+}
+
 QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);

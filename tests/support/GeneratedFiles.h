@@ -21,6 +21,9 @@ void makeSparseFile(const QString& path, qint64 length);
 void writeAt(const QString& path, qint64 position, const QByteArray& bytes); // position from 1
 QByteArray readAt(const QString& path, qint64 position, qint64 size);        // position from 1
 
+// A new empty folder in parent, named "out" and a number not used before in this process.
+QString freshFolder(const QString& parent);
+
 // The files of a folder, hidden ones included (a left-over temporary shows), sorted by name.
 QStringList folderEntries(const QString& folder);
 

@@ -10,18 +10,24 @@ QString fixturePath(const QString& name)
 
 QList<Mp3Fixture> mp3Fixtures()
 {
+    return mp3FixturesListedIn(QStringLiteral("sample-counts.txt"));
+}
+
+QList<Mp3Fixture> mp3FixturesListedIn(const QString& list)
+{
     QList<Mp3Fixture> fixtures;
-    QFile file(fixturePath(QStringLiteral("sample-counts.txt")));
+    QFile file(fixturePath(list));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fixtures;
+    const QString folder = list.left(list.lastIndexOf(u'/') + 1);
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
         if (line.startsWith(u'#') || fields.size() != 4)
             continue;
-        fixtures.append({fields[0], fixturePath(fields[0]), fields[1].toInt(), fields[2].toInt(),
-                         fields[3].toLongLong()});
+        fixtures.append({fields[0], fixturePath(folder + fields[0]), fields[1].toInt(),
+                         fields[2].toInt(), fields[3].toLongLong()});
     }
     return fixtures;
 }

@@ -19,4 +19,7 @@ struct Mp3Fixture
 
 QString fixturePath(const QString& name);
 QList<Mp3Fixture> mp3Fixtures();
+// The files a list in tests/fixtures names, each beside its list, in the format of
+// sample-counts.txt.
+QList<Mp3Fixture> mp3FixturesListedIn(const QString& list);
 Mp3Fixture mp3Fixture(const QString& name); // an empty name when the list does not hold it

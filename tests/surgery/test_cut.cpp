@@ -47,8 +47,6 @@ private slots:
             << 1;
         QTest::newRow("0 s to 30 s")
             << 4000000LL << "200500" << 0.0f << 30.0f << 1LL << 599999LL << QList<float>{100} << 1;
-        QTest::newRow("mark within one second")
-            << 4000000LL << "200500" << 12.2f << 0.5f << 240000LL << 0LL << QList<float>{100} << 1;
         QTest::newRow("3,500,000 bytes: three chunks and a rest")
             << 20000000LL << "200000" << 10.0f << 35.0f << 1000000LL << 3500000LL
             << QList<float>{33, 66, 99} << 4;
@@ -138,9 +136,19 @@ private slots:
         QTest::addColumn<QString>("lengthReply");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
+        // A mark that holds no whole second holds nothing to save.
         QTest::newRow("mark within the first second")
             << 0.0f << 0.9f << "200500" << 5
+            << "Cannot cut \"%1\": the mark is shorter than one second.";
+        QTest::newRow("mark within one second")
+            << 12.2f << 0.5f << "200500" << 5
+            << "Cannot cut \"%1\": the mark is shorter than one second.";
+        // A file far shorter in bytes than in seconds: the mark's bytes come before the first.
+        QTest::newRow("mark ends before the first byte")
+            << 0.0f << 1.0f << "4000001000" << 5
             << "Cannot cut \"%1\": the mark ends before the first byte of the file.";
+        QTest::newRow("mark holds no byte")
+            << 1.0f << 1.0f << "4000001000" << 5 << "Cannot cut \"%1\": the mark holds no audio.";
         QTest::newRow("no number from the player")
             << 1.0f << 2.0f << "" << 13
             << "The play length of \"%1\" is unknown: the player answered \"\" instead of a number "
@@ -173,6 +181,20 @@ private slots:
         QCOMPARE(readFile(target), QByteArray("keep me"));
         QCOMPARE(m_faults.count(FileAction::Write), 0);
         QVERIFY(!CopyGuard::copyRunning());
+    }
+
+    void anEmptySourceIsRefused()
+    {
+        const QString source = path("empty.mp3");
+        writeFile(source, {});
+        const QString target = path("fromempty.mp3");
+        const SurgeryError error = errorOf([&] {
+            Cut(source, target, {1, 2, "200500"}, m_bar, m_files);
+        });
+        QCOMPARE(error.number(), 5);
+        QCOMPARE(error.description(), QString("Cannot cut \"%1\": the file is empty.").arg(source));
+        QVERIFY(!fileExists(target));
+        QCOMPARE(m_faults.count(FileAction::Write), 0);
     }
 
     void missingFilesAndFolders()

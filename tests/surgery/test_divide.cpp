@@ -20,13 +20,7 @@ class TestDivide : public QObject, CopyWatch
     QTemporaryDir m_dir;
 
     // A fresh empty folder for each case.
-    QString freshFolder()
-    {
-        static int made = 0;
-        const QString folder = m_dir.filePath(QString("out%1").arg(++made));
-        QDir().mkdir(folder);
-        return folder;
-    }
+    QString freshFolder() { return ::freshFolder(m_dir.path()); }
 
     QString sourceOf(qint64 length)
     {
@@ -52,14 +46,15 @@ private slots:
         QTest::addColumn<QList<qint64>>("parts");
         QTest::addColumn<QList<float>>("progress");
         QTest::addColumn<int>("turns");
-        QTest::newRow("1,000,003 bytes in 2, the last byte in neither")
-            << 1000003LL << 2 << QList<qint64>{1, 500001, 500002, 500001} << QList<float>{50, 100}
+        // Equal parts of length div count bytes, the last one running to the end.
+        QTest::newRow("1,000,003 bytes in 2, the last byte in the last part")
+            << 1000003LL << 2 << QList<qint64>{1, 500001, 500002, 500002} << QList<float>{50, 100}
             << 2;
-        QTest::newRow("10,485,860 bytes in 3, the tail into the last")
-            << 10485860LL << 3 << QList<qint64>{1, 3145728, 3145729, 3145728, 6291457, 4194404}
-            << QList<float>{11, 22, 33, 44, 55, 66, 77, 88, 99} << 9;
-        QTest::newRow("more parts than bytes")
-            << 5LL << 7 << QList<qint64>{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}
+        QTest::newRow("10,485,860 bytes in 3, four chunks each")
+            << 10485860LL << 3 << QList<qint64>{1, 3495286, 3495287, 3495286, 6990573, 3495288}
+            << QList<float>{8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96} << 12;
+        QTest::newRow("7 bytes in 7")
+            << 7LL << 7 << QList<qint64>{1, 1, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1, 7, 1}
             << QList<float>{14, 28, 42, 56, 70, 84, 98} << 7;
         QTest::newRow("whole chunks, no tail")
             << 4194304LL << 2 << QList<qint64>{1, 2097152, 2097153, 2097152}
@@ -67,7 +62,7 @@ private slots:
         QTest::newRow("one small part")
             << 1000LL << 1 << QList<qint64>{1, 1000} << QList<float>{100} << 1;
         QTest::newRow("one large part keeps every byte")
-            << 2621440LL << 1 << QList<qint64>{1, 2621440} << QList<float>{50, 100} << 2;
+            << 2621440LL << 1 << QList<qint64>{1, 2621440} << QList<float>{33, 66, 99} << 3;
     }
     void divideWritesNumberedParts()
     {
@@ -116,10 +111,35 @@ private slots:
         QVERIFY(!CopyGuard::copyRunning());
     }
 
+    // Nothing is written for a divide that would give an empty part.
+    void partsThatWouldBeEmptyAreRefused_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("an empty source") << 0LL << 2 << "Cannot divide \"%1\": the file is empty.";
+        QTest::newRow("more parts than bytes")
+            << 5LL << 7 << "Cannot divide \"%1\" into 7 parts: it holds only 5 bytes.";
+    }
+    void partsThatWouldBeEmptyAreRefused()
+    {
+        QFETCH(qint64, length);
+        QFETCH(int, count);
+        QFETCH(QString, description);
+        const QString folder = freshFolder();
+        const QString source = sourceOf(length);
+        const SurgeryError error = errorOf([&] { Divide(source, folder, count, m_bar, m_files); });
+        QCOMPARE(error.number(), 5);
+        QCOMPARE(error.description(), description.arg(source));
+        QCOMPARE(folderEntries(folder), QStringList());
+        QCOMPARE(m_faults.count(FileAction::Write), 0);
+        QCOMPARE(m_bar.values, QList<float>());
+    }
+
     void theMostPartsAreAllowed()
     {
         const QString folder = freshFolder();
-        Divide(sourceOf(5), folder, 32767, m_bar, m_files);
+        Divide(sourceOf(32767), folder, 32767, m_bar, m_files);
         QCOMPARE(folderEntries(folder).size(), 32767);
         QVERIFY(fileExists(folder + "/Varnosk32767.mp3"));
     }
@@ -130,8 +150,8 @@ private slots:
         writeFile(folder + "/Varnosk1.mp3", QByteArray(2000000, 'x'));
         writeFile(folder + "/Varnosk2.mp3", QByteArray(5000000, 'y'));
         Divide(sourceOf(10485860), folder, 3, m_bar, m_files);
-        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(10485860).left(3145728));
-        QCOMPARE(readFile(folder + "/Varnosk2.mp3"), patternBytes(10485860).mid(3145728, 3145728));
+        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(10485860).left(3495286));
+        QCOMPARE(readFile(folder + "/Varnosk2.mp3"), patternBytes(10485860).mid(3495286, 3495286));
     }
 
     void aPartNamedLikeTheSourceDoesNotDestroyIt_data()
@@ -148,10 +168,8 @@ private slots:
         writeFile(source, patternBytes(length));
         Divide(source, folder, 2, m_bar, m_files);
         const qint64 half = length / 2;
-        const qint64 firstSize = half < ChunkSize ? half : half / ChunkSize * ChunkSize;
-        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(length).left(firstSize));
-        QCOMPARE(readFile(folder + "/Varnosk2.mp3"),
-                 patternBytes(length).mid(firstSize, half < ChunkSize ? half : -1));
+        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(length).left(half));
+        QCOMPARE(readFile(folder + "/Varnosk2.mp3"), patternBytes(length).mid(half));
         QCOMPARE(folderEntries(folder), (QStringList{"Varnosk1.mp3", "Varnosk2.mp3"}));
     }
 
@@ -193,9 +211,9 @@ private slots:
         const int read = int(FileAction::Read);
         const int write = int(FileAction::Write);
         QTest::newRow("disk full in part 2") << write << 5 << ENOSPC << 61 << "Varnosk2.mp3";
-        QTest::newRow("tail write denied") << write << 10 << EACCES << 70 << "Varnosk3.mp3";
+        QTest::newRow("a write in part 3 denied") << write << 10 << EACCES << 70 << "Varnosk3.mp3";
         QTest::newRow("source in use") << read << 4 << EBUSY << 75 << "source10485860.mp3";
-        QTest::newRow("tail read fails") << read << 10 << EIO << 57 << "source10485860.mp3";
+        QTest::newRow("a read in part 3 fails") << read << 10 << EIO << 57 << "source10485860.mp3";
         QTest::newRow("flush of part 3 fails")
             << int(FileAction::Sync) << 3 << EIO << 57 << "Varnosk3.mp3";
         QTest::newRow("part 2 cannot be put in place")
@@ -227,18 +245,19 @@ private slots:
     void aSparseSourceOverFourGiBIsDividedAtTheRightOffsets()
     {
         const qint64 length = 4297967419LL; // 4 GiB and 3,000,123 bytes
-        const qint64 partChunks = 1024 * ChunkSize;
+        const qint64 partSize = length / 4; // 1,074,491,854; the last part 3 bytes more
+        const qint64 lastSize = length - 3 * partSize;
         const QTemporaryDir sparse(sparseFilesFolder() + "/test_divide-XXXXXX");
         const QString folder = sparse.path();
         const QString source = sparse.filePath("huge.mp3");
         makeSparseFile(source, length);
         const QList<qint64> marks{1,
-                                  partChunks,
-                                  partChunks + 1,
-                                  3 * partChunks,
-                                  3 * partChunks + 1,
-                                  4 * partChunks,
-                                  4 * partChunks + 1,
+                                  partSize,
+                                  partSize + 1,
+                                  2 * partSize,
+                                  2 * partSize + 1,
+                                  3 * partSize,
+                                  3 * partSize + 1,
                                   length};
         for (qsizetype k = 0; k < marks.size(); ++k)
             writeAt(source, marks[k], QByteArray(1, char('A' + k)));
@@ -246,19 +265,19 @@ private slots:
         Divide(source, folder, 4, m_bar, m_files);
 
         for (int part = 1; part <= 3; ++part)
-            QCOMPARE(QFileInfo(QString("%1/Varnosk%2.mp3").arg(folder).arg(part)).size(),
-                     partChunks);
+            QCOMPARE(QFileInfo(QString("%1/Varnosk%2.mp3").arg(folder).arg(part)).size(), partSize);
         const QString last = folder + "/Varnosk4.mp3";
-        QCOMPARE(QFileInfo(last).size(), partChunks + 3000123);
+        QCOMPARE(QFileInfo(last).size(), lastSize);
         QCOMPARE(readAt(folder + "/Varnosk1.mp3", 1, 1), "A");
-        QCOMPARE(readAt(folder + "/Varnosk1.mp3", partChunks, 1), "B");
+        QCOMPARE(readAt(folder + "/Varnosk1.mp3", partSize, 1), "B");
         QCOMPARE(readAt(folder + "/Varnosk2.mp3", 1, 1), "C");
-        QCOMPARE(readAt(folder + "/Varnosk3.mp3", partChunks, 1), "D");
-        QCOMPARE(readAt(last, 1, 1), "E");
-        QCOMPARE(readAt(last, partChunks, 1), "F");
-        QCOMPARE(readAt(last, partChunks + 1, 1), "G");
-        QCOMPARE(readAt(last, partChunks + 3000123, 1), "H");
-        QCOMPARE(m_turns, 4096);
+        QCOMPARE(readAt(folder + "/Varnosk2.mp3", partSize, 1), "D");
+        QCOMPARE(readAt(folder + "/Varnosk3.mp3", 1, 1), "E");
+        QCOMPARE(readAt(folder + "/Varnosk3.mp3", partSize, 1), "F");
+        QCOMPARE(readAt(last, 1, 1), "G");
+        QCOMPARE(readAt(last, lastSize, 1), "H");
+        // 1,025 chunks in each part.
+        QCOMPARE(m_turns, 4100);
     }
 };
 

@@ -411,6 +411,13 @@ private slots:
         QTest::newRow("folder gone")
             << "gone/one.mp3"
             << "two.mp3" << 76 << "Cannot read \"FILE1\": its folder does not exist.";
+        // An empty file has nothing to insert, or nothing to insert into.
+        QTest::newRow("file 1 empty")
+            << "empty.mp3"
+            << "two.mp3" << 5 << "Cannot join \"FILE1\": the file is empty.";
+        QTest::newRow("file 2 empty")
+            << "one.mp3"
+            << "empty.mp3" << 5 << "Cannot join \"FILE2\": the file is empty.";
     }
     void badFilesAreReportedBeforeAnythingIsWritten()
     {
@@ -421,6 +428,7 @@ private slots:
         const Pair pair = freshPair(First, Second);
         const QString path1 = file1.isEmpty() ? pair.folder : pair.folder + '/' + file1;
         const QString path2 = pair.folder + '/' + file2;
+        writeFile(pair.folder + "/empty.mp3", {});
 
         const SurgeryError error =
             errorOf([&] { Join(path1, path2, {JoinMode::Start}, m_bar, m_files); });
@@ -428,7 +436,8 @@ private slots:
         QCOMPARE(error.number(), number);
         QCOMPARE(error.description(), description.replace("FILE1", path1).replace("FILE2", path2));
         QCOMPARE(m_faults.count(FileAction::Create), 0);
-        QCOMPARE(folderEntries(pair.folder), (QStringList{"one.mp3", "two.mp3"}));
+        QCOMPARE(folderEntries(pair.folder), (QStringList{"empty.mp3", "one.mp3", "two.mp3"}));
+        QCOMPARE(readFile(pair.file1), First);
     }
 
     void anInsertTimeBeyondTheEndIsRefused()

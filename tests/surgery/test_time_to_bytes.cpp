@@ -130,7 +130,9 @@ private slots:
         QFETCH(qint64, playSeconds);
         QFETCH(qint64, startByte);
         QFETCH(qint64, endByte);
-        const CutRange range = ::cutRange(left, width, length, playSeconds, "a.mp3");
+        const MarkSeconds marked = markSeconds(left, width);
+        const CutRange range =
+            ::proportionalCutRange(marked.from, marked.to, length, playSeconds, "a.mp3");
         QCOMPARE(range.startByte, startByte);
         QCOMPARE(range.endByte, endByte);
     }
@@ -138,7 +140,7 @@ private slots:
     void cutRangeOfALengthUnderOneSecondIsADivisionByZero()
     {
         try {
-            ::cutRange(1, 2, 4000000, 0, "/music/a.mp3");
+            ::proportionalCutRange(1, 3, 4000000, 0, "/music/a.mp3");
             QFAIL("no error");
         } catch (const SurgeryError& error) {
             QCOMPARE(error.number(), int(SurgeryError::DivisionByZero));

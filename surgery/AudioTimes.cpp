@@ -1,0 +1,23 @@
+#include "surgery/AudioTimes.h"
+
+#include "surgery/TimeToBytes.h"
+
+#include <cmath>
+
+AudioTimes::AudioTimes(const QString& file, qint64 playSeconds)
+    : m_file(file), m_playSeconds(playSeconds), m_index(Mp3FrameIndex::ofFile(file))
+{
+}
+
+qint64 AudioTimes::bytesBefore(double seconds) const
+{
+    if (!isMp3())
+        return ::bytesBefore(seconds, fileSize(), m_playSeconds, m_file);
+    // The player's clock counts whole milliseconds.
+    const double ms = std::round(seconds * 1000);
+    if (!(ms > 0))
+        return 0;
+    if (ms >= double(m_index.lengthMs()))
+        return fileSize();
+    return m_index.byteAtMs(qint64(ms));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "surgery/Mp3FrameIndex.h"
+
+#include <QString>
+
+// Where the times of one file lie in its bytes. In an MP3 file a time lies at the start of the
+// frame that holds it, found through the file's frame index; in data, in proportion to the play
+// length. Every job that turns a time into a byte position asks this map.
+class AudioTimes
+{
+public:
+    // playSeconds, the play length in whole seconds as the player reports it, places the times
+    // of data; an MP3 file places them by its own frames. Throws SurgeryError when the file
+    // cannot be read.
+    AudioTimes(const QString& file, qint64 playSeconds);
+
+    const QString& file() const { return m_file; }
+    const Mp3FrameIndex& index() const { return m_index; }
+    bool isMp3() const { return m_index.isMp3(); }
+    qint64 fileSize() const { return m_index.fileSize(); }
+    qint64 playSeconds() const { return m_playSeconds; }
+
+    // The number of bytes of the file before the audio of seconds: the offset of the frame that
+    // holds it (0 at the start, so the leading tag and header frame go with the first second, and
+    // the whole file from the end on); for data nearest(seconds × length) div playSeconds, with
+    // its errors.
+    qint64 bytesBefore(double seconds) const;
+
+private:
+    QString m_file;
+    qint64 m_playSeconds;
+    Mp3FrameIndex m_index;
+};

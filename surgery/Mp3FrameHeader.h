@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+#include <optional>
+
+enum class MpegVersion
+{
+    Mpeg1,
+    Mpeg2,
+    Mpeg25,
+};
+
+enum class ChannelMode
+{
+    Stereo,
+    JointStereo,
+    DualChannel,
+    Mono,
+};
+
+// The four bytes that open every MPEG audio frame, taken apart. Only headers that describe a
+// frame of known length are accepted: free-format frames (bitrate index 0) tell no length.
+class Mp3FrameHeader
+{
+public:
+    static std::optional<Mp3FrameHeader> parse(quint32 word);
+    // The header at the start of bytes, when there are four bytes and they make one.
+    static std::optional<Mp3FrameHeader> at(QByteArrayView bytes);
+
+    quint32 word() const { return m_word; }
+    MpegVersion version() const;
+    int layer() const; // 1, 2 or 3
+    int bitrateKbps() const;
+    int sampleRate() const;
+    bool padded() const { return (m_word >> 9) & 1; }
+    bool crcProtected() const { return !((m_word >> 16) & 1); }
+    ChannelMode channelMode() const { return ChannelMode((m_word >> 6) & 3); }
+    int channels() const { return channelMode() == ChannelMode::Mono ? 1 : 2; }
+
+    int frameBytes() const;
+    int samplesPerFrame() const;
+    // Layer III side information, which follows the header (and its CRC, if any).
+    int sideInfoBytes() const;
+
+    // What the frames of one stream share: version, layer, sample rate and mono or not. The
+    // bitrate, padding and the kind of stereo may change from frame to frame.
+    quint32 format() const;
+
+    int bitrateIndex() const { return (m_word >> 12) & 15; }
+
+private:
+    explicit Mp3FrameHeader(quint32 word) : m_word(word) {}
+    quint32 m_word;
+};
+
+// One frame where it stands in a file.
+struct Mp3Frame
+{
+    qint64 offset = 0;
+    quint32 size = 0;
+    quint32 headerWord = 0;
+
+    qint64 end() const { return offset + size; }
+    Mp3FrameHeader header() const { return *Mp3FrameHeader::parse(headerWord); }
+};
+
+// Big-endian fields, as MPEG headers and the Xing, LAME and VBRI structures store them.
+quint32 readBigEndian(QByteArrayView bytes, qsizetype at, int size);
+void writeBigEndian(QByteArray& bytes, qsizetype at, int size, quint32 value);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "surgery/Mp3FrameHeader.h"
+#include "surgery/Mp3InfoFrame.h"
+
+#include <QByteArray>
+#include <optional>
+#include <vector>
+
+// The output a header frame will head: the audio frames that follow it there, in order. Only
+// their sizes and headers matter, so frames may come from several files.
+struct Mp3HeaderTarget
+{
+    std::vector<Mp3Frame> frames;
+    // The output ends where the source of the header frame ended, so the encoder's padding at
+    // the end is still there.
+    bool endsWhereSourceEnds = false;
+    // The LAME extension's CRC of the audio after the header frame, when the caller knows it
+    // (lameCrc16 over those bytes); otherwise the field keeps what the source said.
+    std::optional<quint16> musicCrc;
+
+    qint64 audioBytes() const;
+    bool variesInBitrate() const;
+};
+
+// The source's Xing, Info or VBRI frame rewritten to describe target, the same size, so no other
+// byte of the output moves: frame count, byte count, a rebuilt table of contents, the LAME
+// extension's delay (kept), padding (kept only when the output ends where the source did),
+// music length and tag CRC. A Xing or Info frame becomes "Xing" when the output's bitrate varies.
+QByteArray rewrittenInfoFrame(const Mp3InfoFrame& source, const Mp3HeaderTarget& target);
+
+// A new Xing frame to put before target: a silent Layer III frame in the format of format (the
+// output's first audio frame), with frame count, byte count and table of contents, as encoders
+// write one before variable-bitrate audio. Empty for Layer I and II, which have no such frame.
+QByteArray newXingFrame(const Mp3FrameHeader& format, const Mp3HeaderTarget& target);

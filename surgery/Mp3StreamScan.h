@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+// What the decoder library finds when it opens a file as the player does (gapless, the same
+// tolerance for junk) and scans it whole: the frames it would play and the clock it plays them on.
+struct Mp3StreamScan
+{
+    int sampleRate = 0;
+    int samplesPerFrame = 0;
+    qint64 lengthSamples = 0; // what the player plays, with the encoder's delay and padding trimmed
+    qint64 frameCount = 0;    // the frames the decoder plays (a Xing or Info frame is not one)
+    int encoderDelay = -1;    // from the LAME extension; -1 when the file tells none
+    std::vector<qint64> frameOffsets; // where each of those frames starts
+    // The header of each, as the decoder read it on its way; 0 where it was not seen.
+    std::vector<quint32> frameHeaders;
+};
+
+class ByteWindow;
+
+// Nothing when the library finds no playable frames in the bytes. Throws SurgeryError when the
+// file cannot be read.
+std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "surgery/AudioTimes.h"
+#include "surgery/Copy.h"
+
+#include <vector>
+
+// Bytes from..to - 1 (from 0) of a source, as one stretch of an output.
+struct Stretch
+{
+    const AudioTimes* source = nullptr;
+    qint64 from = 0;
+    qint64 to = 0;
+    ChunkBeat beat = ChunkBeat::Step;
+};
+
+// The pieces that write the stretches one after another, as an output whose header tells players
+// the truth about it. When the first stretch holds its source's Xing, Info or VBRI frame before any
+// audio, that frame is rewritten (the same size) to describe the whole output; otherwise an output
+// whose frames vary in bitrate gets a new Xing frame before its first frame. A header frame left
+// inside the output stays as it is and counts as one of its frames. Every other byte is the
+// sources' own. Each stretch is one piece (an empty one too), except where a header frame splits
+// it; the header frame's piece is silent.
+std::vector<Piece> truePieces(const std::vector<Stretch>& stretches);

@@ -1,0 +1,142 @@
+#include "FuzzTargets.h"
+#include "surgery/PartBoundaries.h"
+
+#include <algorithm>
+
+namespace {
+
+QString checkTags(const Mp3TagLayout& tags, qint64 size)
+{
+    qint64 at = 0;
+    for (const Mp3Tag& tag : tags.leading) {
+        if (tag.offset != at || tag.size <= 0)
+            return QStringLiteral("a leading tag at %1 does not follow the one before")
+                .arg(tag.offset);
+        at = tag.end();
+    }
+    if (tags.audioStart != at || tags.audioEnd < tags.audioStart)
+        return QStringLiteral("the audio runs from %1 to %2")
+            .arg(tags.audioStart)
+            .arg(tags.audioEnd);
+    at = tags.audioEnd;
+    for (const Mp3Tag& tag : tags.trailing) {
+        if (tag.offset != at || tag.size <= 0)
+            return QStringLiteral("a trailing tag at %1 does not follow the one before")
+                .arg(tag.offset);
+        at = tag.end();
+    }
+    return at == size ? QString()
+                      : QStringLiteral("the tags end at %1, the file at %2").arg(at).arg(size);
+}
+
+// The frames lie in the audio in order, each as long as its header says, and they make a stream:
+// a run of frames and nearly all the audio bytes.
+QString checkFrames(const Mp3FrameIndex& index)
+{
+    const Mp3TagLayout& tags = index.tags();
+    const std::vector<Mp3Frame>& frames = index.frames();
+    qint64 at = tags.audioStart;
+    qint64 frameBytes = 0;
+    int run = 0;
+    int longestRun = 0;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        const Mp3Frame& frame = frames[k];
+        const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::parse(frame.headerWord);
+        if (!header || qint64(frame.size) != header->frameBytes())
+            return QStringLiteral("frame %1 is not as long as its header says").arg(k);
+        if (frame.offset < at || frame.end() > tags.audioEnd)
+            return QStringLiteral("frame %1 at %2 overlaps the one before or the tags")
+                .arg(k)
+                .arg(frame.offset);
+        run = k > 0 && frame.offset == at && header->format() == frames[k - 1].header().format()
+                  ? run + 1
+                  : 1;
+        longestRun = std::max(longestRun, run);
+        frameBytes += frame.size;
+        at = frame.end();
+    }
+    if (const std::optional<Mp3HeaderFrame>& header = index.headerFrame()) {
+        if (header->offset < tags.audioStart || header->end() > frames.front().end() ||
+            (header->playsAsAudio && header->offset != frames.front().offset) ||
+            (!header->playsAsAudio && header->end() != frames.front().offset))
+            return QStringLiteral("the header frame at %1 is out of place").arg(header->offset);
+        if (!header->playsAsAudio)
+            frameBytes += header->info.bytes.size();
+    }
+    if (longestRun < Mp3FrameIndex::minimumRun || frameBytes * 10 < tags.audioBytes() * 9)
+        return QStringLiteral("%1 frames in a run, covering %2 of %3 bytes, count as MP3")
+            .arg(longestRun)
+            .arg(frameBytes)
+            .arg(tags.audioBytes());
+    return {};
+}
+
+// Later times never map to earlier bytes; a frame's own start maps back to it.
+QString checkClock(const Mp3FrameIndex& index)
+{
+    if (index.sampleRate() <= 0 || index.samplesPerFrame() <= 0 || index.lengthSamples() <= 0)
+        return QStringLiteral("a stream without a clock");
+    const qsizetype frames = qsizetype(index.frames().size());
+    for (qsizetype k = 0; k < frames; ++k) {
+        const qint64 start = index.frameStartSample(k);
+        if (k > 0 && start > index.frameStartSample(k - 1) && index.frameAtSample(start) != k)
+            return QStringLiteral("frame %1 starts at sample %2, which maps to frame %3")
+                .arg(k)
+                .arg(start)
+                .arg(index.frameAtSample(start));
+    }
+    qint64 previous = 0;
+    const qint64 step = std::max<qint64>(1, index.lengthMs() / 64);
+    for (qint64 ms = 0; ms <= index.lengthMs() + step; ms += step) {
+        const qint64 byte = index.byteAtMs(ms);
+        if (byte < previous || byte > index.fileSize())
+            return QStringLiteral("%1 ms maps to byte %2, after byte %3")
+                .arg(ms)
+                .arg(byte)
+                .arg(previous);
+        previous = byte;
+    }
+    if (index.byteAtMs(0) != 0 || index.byteAtMs(index.lengthMs()) != index.fileSize())
+        return QStringLiteral("the ends of the play time do not map to the ends of the file");
+    return {};
+}
+
+QString checkBoundaries(const Mp3FrameIndex& index)
+{
+    const int most = int(std::min<qint64>(7, std::max<qint64>(index.fileSize(), 1)));
+    for (int parts = 1; parts <= most; ++parts) {
+        const QList<qint64> boundaries = divideBoundaries(index, parts);
+        if (boundaries.isEmpty())
+            continue;
+        if (boundaries.size() != parts + 1 || boundaries.front() != 0 ||
+            boundaries.back() != index.fileSize() ||
+            std::adjacent_find(boundaries.begin(), boundaries.end(), std::greater_equal<>()) !=
+                boundaries.end())
+            return QStringLiteral("%1 parts do not divide the file in order").arg(parts);
+    }
+    return {};
+}
+
+} // namespace
+
+// Checks what holds for every file: the tags fill its ends and leave the audio between; data has
+// no frames; the frames of an MP3 file lie in order inside the audio and make a stream; times map
+// to bytes in order; the parts of a divide hold every byte once.
+QString fuzzFrameIndex(QByteArrayView input)
+{
+    const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(input);
+    if (index.fileSize() != input.size())
+        return QStringLiteral("the index tells %1 bytes of %2")
+            .arg(index.fileSize())
+            .arg(input.size());
+    QString fault = checkTags(index.tags(), input.size());
+    if (fault.isEmpty() && !index.isMp3() && index.headerFrame())
+        fault = QStringLiteral("data with a header frame");
+    if (fault.isEmpty() && index.isMp3())
+        fault = checkFrames(index);
+    if (fault.isEmpty() && index.isMp3())
+        fault = checkClock(index);
+    if (fault.isEmpty())
+        fault = checkBoundaries(index);
+    return fault;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <vector>
+
+// Audio decoded by the player's own decoder (libmpg123, gapless: the encoder's delay and padding
+// trimmed when the file tells them), as interleaved 16-bit samples.
+struct DecodedAudio
+{
+    int rate = 0;
+    int channels = 0;
+    std::vector<qint16> samples;
+
+    qint64 length() const { return channels ? qint64(samples.size()) / channels : 0; }
+    // The channels of sample position at, averaged.
+    double mono(qint64 at) const;
+};
+
+// Empty (rate 0) when the decoder finds no audio.
+DecodedAudio decodeMp3File(const QString& path);
+DecodedAudio decodeMp3(QByteArrayView bytes);

@@ -1,0 +1,428 @@
+// The frame index against what the player's decoder plays: the same frames, on the same clock.
+#include "DecodedAudio.h"
+#include "GeneratedFiles.h"
+#include "Mp3Fixtures.h"
+#include "StepsSignal.h"
+#include "SurgeryErrorOf.h"
+#include "surgery/ByteWindow.h"
+#include "surgery/Mp3FrameIndex.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+// A frame decoded without the frames before it may lack the bits it borrows from them (up to 511
+// bytes back) and the overlap of the one before; from this many frames on the decoder has caught
+// up with a decode of the whole file.
+constexpr qint64 catchUpFrames = 8;
+
+struct FixtureFile
+{
+    QString name;
+    QString path;
+};
+
+QList<FixtureFile> allMp3Fixtures()
+{
+    QList<FixtureFile> files;
+    for (const Mp3Fixture& fixture : mp3Fixtures())
+        files.append({fixture.name, fixture.path});
+    for (const Mp3Fixture& fixture : stepsFixtures())
+        files.append({fixture.name, fixture.path});
+    return files;
+}
+
+// The largest difference between the samples of a, from aFrom on, and those of b, from bFrom on.
+int largestDifference(const DecodedAudio& a, qint64 aFrom, const DecodedAudio& b, qint64 bFrom,
+                      qint64 count)
+{
+    int largest = 0;
+    for (qint64 n = 0; n < count * a.channels; ++n)
+        largest = std::max(largest, std::abs(a.samples[size_t(aFrom * a.channels + n)] -
+                                             b.samples[size_t(bFrom * b.channels + n)]));
+    return largest;
+}
+
+} // namespace
+
+class TestFrameIndex : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static void addFixtureRows()
+    {
+        QTest::addColumn<QString>("path");
+        const QList<FixtureFile> files = allMp3Fixtures();
+        QVERIFY(files.size() >= 11);
+        for (const FixtureFile& file : files)
+            QTest::newRow(qPrintable(file.name)) << file.path;
+    }
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    // The length and every frame's start, to the sample: the audio decoded from a frame's first
+    // byte on is the audio the player plays from that frame's start time on.
+    void framesStartWhereThePlayerPlaysThem_data() { addFixtureRows(); }
+    void framesStartWhereThePlayerPlaysThem()
+    {
+        QFETCH(QString, path);
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+        const DecodedAudio whole = decodeMp3File(path);
+        QVERIFY(index.isMp3());
+        QCOMPARE(index.sampleRate(), whole.rate);
+        QCOMPARE(index.lengthSamples(), whole.length());
+
+        const QByteArray bytes = readFile(path);
+        const qsizetype frames = qsizetype(index.frames().size());
+        const qint64 perFrame = index.samplesPerFrame();
+        const qint64 compared = 1000;
+        int checked = 0;
+        for (const qsizetype k :
+             {qsizetype(1), qsizetype(2), frames / 3, frames / 2, frames - 20}) {
+            const qint64 start = qint64(k) * perFrame - index.skippedSamples();
+            if (start < 0 || start + (catchUpFrames + 1) * perFrame + compared > whole.length())
+                continue;
+            QCOMPARE(index.frameStartSample(k), start);
+            const DecodedAudio fromFrame = decodeMp3(bytes.mid(index.frames()[size_t(k)].offset));
+            const qint64 from = catchUpFrames * perFrame;
+            // Started at another frame, the filter bank may round a sample the other way.
+            QVERIFY(fromFrame.length() >= from + compared);
+            QVERIFY2(largestDifference(fromFrame, from, whole, start + from, compared) <= 1,
+                     qPrintable(
+                         QStringLiteral("frame %1 does not start at sample %2").arg(k).arg(start)));
+            // One sample off would show: the tone changes faster than that.
+            QVERIFY(largestDifference(fromFrame, from, whole, start + from + 1, compared) > 100);
+            ++checked;
+        }
+        QVERIFY(checked >= 2);
+    }
+
+    // Frame k holds the samples from its start up to the next frame's start; times become samples
+    // as the player turns them.
+    void aTimeMapsToTheFrameThatHoldsIt_data() { addFixtureRows(); }
+    void aTimeMapsToTheFrameThatHoldsIt()
+    {
+        QFETCH(QString, path);
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+        const qsizetype frames = qsizetype(index.frames().size());
+        for (qint64 ms = 1; ms < index.lengthMs(); ms += 97) {
+            const qint64 sample = (ms * index.sampleRate() + 999) / 1000;
+            const qsizetype k = index.frameAtMs(ms);
+            QVERIFY(k >= 0 && k < frames);
+            QVERIFY(index.frameStartSample(k) <= sample);
+            if (k + 1 < frames)
+                QVERIFY(index.frameStartSample(k + 1) > sample);
+            QCOMPARE(index.byteAtMs(ms), index.frames()[size_t(k)].offset);
+        }
+        QCOMPARE(index.byteAtMs(0), 0);
+        QCOMPARE(index.byteAtMs(index.lengthMs()), index.fileSize());
+    }
+
+    // Decoded from the byte of a whole second on, the audio holds that second from within one
+    // frame on.
+    void aSecondsByteStartsItsAudio_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("lastSecond");
+        for (const Mp3Fixture& fixture : stepsFixtures())
+            QTest::newRow(qPrintable(fixture.name))
+                << fixture.path << int(fixture.samples / fixture.rate) - 1;
+    }
+    void aSecondsByteStartsItsAudio()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, lastSecond);
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+        const QByteArray bytes = readFile(path);
+        const qint64 perFrame = index.samplesPerFrame();
+        for (int second = 1; second <= lastSecond; ++second) {
+            const qint64 byte = index.byteAtMs(second * 1000);
+            const qsizetype k = index.frameAtMs(second * 1000);
+            const DecodedAudio audio = decodeMp3(bytes.mid(byte));
+            // Where the second starts in the audio decoded from its frame on.
+            const qint64 secondAt = qint64(second) * index.sampleRate() - index.frameStartSample(k);
+            QVERIFY(secondAt >= 0 && secondAt < perFrame);
+            const qint64 stretch = index.sampleRate() / 10;
+            QCOMPARE(StepsSignal::secondAt(audio, secondAt + 2 * perFrame, stretch, lastSecond),
+                     second);
+            QCOMPARE(StepsSignal::secondAt(audio, audio.length() - stretch, stretch, lastSecond),
+                     lastSecond);
+        }
+    }
+
+    // Two minutes of variable bitrate behind a picture of half a megabyte: the bytes from the
+    // frame of 60 s up to the frame of 70 s decode to ten seconds that start with second 60.
+    void aMarkInALongVbrFileWithACover()
+    {
+        const QString path = makeStepsMp3(m_dir.path(), QStringLiteral("long.mp3"), 120, 44100, 2,
+                                          {QStringLiteral("-q:a"), QStringLiteral("2")}, 500);
+        if (path.isEmpty())
+            QSKIP("ffmpeg is not installed");
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+        QVERIFY(index.isMp3());
+        QVERIFY(index.tags().leading.front().size > 450 * 1024);
+        // Read from the disk a stretch at a time, the file gives the index its bytes give.
+        const Mp3FrameIndex fromBytes = Mp3FrameIndex::ofBytes(readFile(path));
+        QVERIFY(index.fileSize() > ByteWindow::stretch);
+        QCOMPARE(index.tags().leading, fromBytes.tags().leading);
+        QCOMPARE(index.headerFrame()->info.bytes, fromBytes.headerFrame()->info.bytes);
+        QCOMPARE(index.frames().size(), fromBytes.frames().size());
+        QVERIFY(std::equal(index.frames().begin(), index.frames().end(), fromBytes.frames().begin(),
+                           [](const Mp3Frame& a, const Mp3Frame& b) {
+                               return a.offset == b.offset && a.headerWord == b.headerWord;
+                           }));
+        const qint64 start = index.byteAtMs(60000);
+        const qint64 end = index.byteAtMs(70000);
+        const DecodedAudio cut = decodeMp3(readFile(path).mid(start, end - start));
+        const qint64 frameSamples = index.samplesPerFrame();
+        QVERIFY(std::abs(cut.length() - 10 * cut.rate) <= frameSamples);
+        QCOMPARE(StepsSignal::secondAt(cut, 2 * frameSamples, cut.rate / 10, 119), 60);
+        QCOMPARE(StepsSignal::secondAt(cut, cut.length() - cut.rate / 10, cut.rate / 10, 119), 69);
+    }
+
+    // The tags and the header frame, by their own fields; the frames fill the bytes between.
+    void tagsAndHeaderFrameAreKnown_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("leadingTags");
+        QTest::addColumn<QList<Mp3TagKind>>("trailingTags");
+        QTest::addColumn<Mp3InfoKind>("headerKind");
+        const auto steps = [](const char* name) {
+            return fixturePath(QStringLiteral("steps/") + QLatin1String(name));
+        };
+        QTest::newRow("CBR") << steps("steps-cbr128.mp3") << 1 << QList<Mp3TagKind>{}
+                             << Mp3InfoKind::Info;
+        QTest::newRow("VBR") << steps("steps-vbr-q2.mp3") << 1 << QList<Mp3TagKind>{}
+                             << Mp3InfoKind::Xing;
+        QTest::newRow("mono 22.05 kHz")
+            << steps("steps-mono-22k.mp3") << 1 << QList<Mp3TagKind>{} << Mp3InfoKind::Info;
+        QTest::newRow("ID3v1") << steps("steps-id3v1.mp3") << 1
+                               << QList<Mp3TagKind>{Mp3TagKind::Id3v1} << Mp3InfoKind::Info;
+        QTest::newRow("cover picture")
+            << steps("steps-cover-cbr128.mp3") << 1 << QList<Mp3TagKind>{} << Mp3InfoKind::Info;
+        QTest::newRow("LAME CBR, no tag") << fixturePath("tone440-cbr128-stereo.mp3") << 0
+                                          << QList<Mp3TagKind>{} << Mp3InfoKind::Info;
+        QTest::newRow("LAME VBR, no tag")
+            << fixturePath("sweep-vbr-stereo.mp3") << 0 << QList<Mp3TagKind>{} << Mp3InfoKind::Xing;
+        QTest::newRow("LAME ID3v2 with padding")
+            << fixturePath("tone440-id3v2.mp3") << 1 << QList<Mp3TagKind>{} << Mp3InfoKind::Info;
+    }
+    void tagsAndHeaderFrameAreKnown()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, leadingTags);
+        QFETCH(QList<Mp3TagKind>, trailingTags);
+        QFETCH(Mp3InfoKind, headerKind);
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+        const Mp3TagLayout& tags = index.tags();
+        QCOMPARE(tags.leading.size(), leadingTags);
+        if (leadingTags)
+            QCOMPARE(tags.leading.front().offset, 0);
+        QList<Mp3TagKind> trailing;
+        for (const Mp3Tag& tag : tags.trailing)
+            trailing.append(tag.kind);
+        QCOMPARE(trailing, trailingTags);
+        QCOMPARE(tags.trailing.isEmpty() ? index.fileSize() : tags.trailing.back().end(),
+                 index.fileSize());
+
+        QVERIFY(index.headerFrame());
+        const Mp3HeaderFrame& header = *index.headerFrame();
+        QCOMPARE(header.info.kind, headerKind);
+        QVERIFY(!header.playsAsAudio);
+        QVERIFY(header.offset >= tags.audioStart);
+        QCOMPARE(header.end(), index.frames().front().offset);
+        // As encoders count: the audio frames after the header frame, and the bytes from it on.
+        QCOMPARE(qint64(header.info.frameCount().value()), qint64(index.frames().size()));
+        QCOMPARE(qint64(header.info.byteCount().value()), tags.audioEnd - header.offset);
+        QVERIFY(header.info.lame);
+        QVERIFY(header.info.lame->tagCrcMatches);
+        for (size_t k = 1; k < index.frames().size(); ++k)
+            QCOMPARE(index.frames()[k].offset, index.frames()[k - 1].end());
+    }
+
+    // A picture inside the tag holds bytes that look like frames: none of them is taken for one.
+    void aCoverPictureIsNoAudio()
+    {
+        const QString path = fixturePath(QStringLiteral("steps/steps-cover-cbr128.mp3"));
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+        const Mp3Tag& tag = index.tags().leading.front();
+        QVERIFY(tag.size > 200 * 1024);
+        QCOMPARE(index.tags().audioStart, tag.end());
+        QVERIFY(index.frames().front().offset > tag.end());
+        QCOMPARE(index.byteAtMs(1000), index.frames()[size_t(index.frameAtMs(1000))].offset);
+        QVERIFY(index.byteAtMs(1000) > tag.end());
+    }
+
+    // APE, Lyrics3 and ID3v1 tags after the audio and an ID3v2 tag with a footer before it are
+    // known by their sizes, in any of their usual orders.
+    void tagsAroundTheAudio_data()
+    {
+        QTest::addColumn<QList<Mp3TagKind>>("leading");
+        QTest::addColumn<QList<Mp3TagKind>>("trailing");
+        QTest::newRow("ID3v2 with footer") << QList{Mp3TagKind::Id3v2} << QList<Mp3TagKind>{};
+        QTest::newRow("two ID3v2")
+            << QList{Mp3TagKind::Id3v2, Mp3TagKind::Id3v2} << QList<Mp3TagKind>{};
+        QTest::newRow("APE, ID3v1")
+            << QList<Mp3TagKind>{} << QList{Mp3TagKind::Ape, Mp3TagKind::Id3v1};
+        QTest::newRow("Lyrics3, APE, ID3v1")
+            << QList{Mp3TagKind::Id3v2}
+            << QList{Mp3TagKind::Lyrics3, Mp3TagKind::Ape, Mp3TagKind::Id3v1};
+        QTest::newRow("APE, Lyrics3")
+            << QList<Mp3TagKind>{} << QList{Mp3TagKind::Ape, Mp3TagKind::Lyrics3};
+        QTest::newRow("APE alone") << QList<Mp3TagKind>{} << QList{Mp3TagKind::Ape};
+    }
+    void tagsAroundTheAudio()
+    {
+        QFETCH(QList<Mp3TagKind>, leading);
+        QFETCH(QList<Mp3TagKind>, trailing);
+        const QByteArray audio = readFile(fixturePath("tone440-cbr128-frames-only.mp3"));
+        QByteArray file;
+        QList<Mp3Tag> expected;
+        int made = 0;
+        for (const QList<Mp3TagKind>* side : {&leading, &trailing}) {
+            if (side == &trailing)
+                file += audio;
+            for (Mp3TagKind kind : *side) {
+                const QByteArray tag = tagBytes(kind, ++made);
+                expected.append({kind, file.size(), tag.size()});
+                file += tag;
+            }
+        }
+        const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(file);
+        QCOMPARE(index.tags().leading + index.tags().trailing, expected);
+        const qint64 audioStart = leading.isEmpty() ? 0 : expected[leading.size() - 1].end();
+        QCOMPARE(index.tags().audioStart, audioStart);
+        QCOMPARE(index.tags().audioEnd, audioStart + audio.size());
+        QVERIFY(index.isMp3());
+        QCOMPARE(index.frames().front().offset, audioStart);
+        QCOMPARE(index.frames().back().end(), audioStart + audio.size());
+        QCOMPARE(index.lengthSamples(), Mp3FrameIndex::ofBytes(audio).lengthSamples());
+    }
+
+    // Only a run of frames that covers nearly all the bytes outside the tags makes an MP3 file;
+    // everything else is data, with no frames, whatever frames it may hold by chance.
+    void whatCountsAsMp3_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mp3");
+        const QByteArray tone = readFile(fixturePath("tone440-cbr128-stereo.mp3"));
+        const QByteArray frames = readFile(fixturePath("tone440-cbr128-frames-only.mp3"));
+        const std::vector<Mp3Frame> framesIndex = Mp3FrameIndex::ofBytes(frames).frames();
+        // The first n frames, a zero byte after every nth.
+        const auto firstFrames = [&](size_t n) { return frames.left(framesIndex[n].offset); };
+        const auto brokenAfterEvery = [&](size_t n) {
+            QByteArray broken;
+            for (size_t k = 0; k < framesIndex.size(); ++k)
+                broken += frames.mid(framesIndex[k].offset, framesIndex[k].size) +
+                          ((k + 1) % n ? "" : QByteArray(1, '\0'));
+            return broken;
+        };
+        QByteArray random(4 << 20, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+
+        QTest::newRow("random bytes") << random << false;
+        QTest::newRow("pattern bytes") << patternBytes(3 << 20) << false;
+        QTest::newRow("zeros") << QByteArray(1 << 20, '\0') << false;
+        QTest::newRow("text") << QByteArray("not a sound\n").repeated(1000) << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("an ID3v2 tag before random bytes")
+            << tagBytes(Mp3TagKind::Id3v2, 1) + random.left(100000) << false;
+        QTest::newRow("sync bytes everywhere") << QByteArray(100000, '\xFF') << false;
+        QTest::newRow("an MP3 file") << tone << true;
+        QTest::newRow("7 frames") << firstFrames(7) << false;
+        QTest::newRow("8 frames") << firstFrames(8) << true;
+        QTest::newRow("an MP3 file, 9 % junk after it")
+            << tone + random.left(tone.size() * 9 / 91) << true;
+        QTest::newRow("an MP3 file, 12 % junk after it")
+            << tone + random.left(tone.size() * 12 / 88) << false;
+        QTest::newRow("an MP3 file, 12 % junk before it")
+            << random.left(tone.size() * 12 / 88) + tone << false;
+        QTest::newRow("an MP3 file inside random bytes") << random.left(1 << 20) + tone << false;
+        QTest::newRow("frames with a junk byte after every 7th") << brokenAfterEvery(7) << false;
+        QTest::newRow("frames with a junk byte after every 8th") << brokenAfterEvery(8) << true;
+    }
+    void whatCountsAsMp3()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mp3);
+        const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(bytes);
+        QCOMPARE(index.isMp3(), mp3);
+        QCOMPARE(index.fileSize(), bytes.size());
+        if (!mp3) {
+            QVERIFY(index.frames().empty());
+            QVERIFY(!index.headerFrame());
+        }
+    }
+
+    // The synthetic files of the tests and benchmarks, on disk: large and sparse ones too.
+    void syntheticFilesAreData()
+    {
+        const QString pattern = m_dir.filePath("pattern.bin");
+        writeFile(pattern, patternBytes(5 << 20, 3));
+        QVERIFY(!Mp3FrameIndex::ofFile(pattern).isMp3());
+        const QString sparse = sparseFilesFolder() + QStringLiteral("/varnosk-frame-index.bin");
+        makeSparseFile(sparse, qint64(1) << 30);
+        writeAt(sparse, 1, readFile(fixturePath("tone440-cbr128-stereo.mp3")));
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(sparse);
+        QFile::remove(sparse);
+        QVERIFY(!index.isMp3());
+        QCOMPARE(index.fileSize(), qint64(1) << 30);
+    }
+
+    void anUnreadableFileIsAnError()
+    {
+        const SurgeryError error =
+            errorOf([this] { Mp3FrameIndex::ofFile(m_dir.filePath("missing.mp3")); });
+        QCOMPARE(error.number(), int(SurgeryError::FileNotFound));
+        QVERIFY(error.description().contains(m_dir.filePath("missing.mp3")));
+    }
+
+private:
+    // Bytes of a tag of the kind, its size field telling its size; seed varies the contents.
+    static QByteArray tagBytes(Mp3TagKind kind, int seed)
+    {
+        const QByteArray body = patternBytes(300 + 50 * seed, quint64(seed));
+        switch (kind) {
+        case Mp3TagKind::Id3v2: {
+            // Version 4 with a footer; the size, seven bits a byte, counts neither.
+            QByteArray header("ID3\x04\x00\x10", 6);
+            const qint64 size = body.size();
+            for (int shift = 21; shift >= 0; shift -= 7)
+                header += char((size >> shift) & 0x7F);
+            QByteArray footer = header;
+            footer.replace(0, 3, "3DI");
+            return header + body + footer;
+        }
+        case Mp3TagKind::Id3v1:
+            return QByteArray("TAG") + body.left(125);
+        case Mp3TagKind::Ape: {
+            // APEv2 with a header: the size field counts the items and the footer.
+            const auto field = [](quint32 value) {
+                QByteArray bytes(4, '\0');
+                for (int i = 0; i < 4; ++i)
+                    bytes[i] = char(value >> (8 * i));
+                return bytes;
+            };
+            const QByteArray size = field(quint32(body.size() + 32));
+            const QByteArray common = QByteArray("APETAGEX") + field(2000) + size + field(1);
+            return common + field(0xA0000000) + QByteArray(8, '\0') + body + common +
+                   field(0x80000000) + QByteArray(8, '\0');
+        }
+        case Mp3TagKind::Lyrics3: {
+            const QByteArray lyrics = QByteArray("LYRICSBEGIN") + QByteArray("IND00002") + "11" +
+                                      QByteArray("LYR00010") + "la la la\r\n";
+            return lyrics + QByteArray::number(lyrics.size()).rightJustified(6, '0') + "LYRICS200";
+        }
+        }
+        return {};
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFrameIndex)
+#include "test_frame_index.moc"
