@@ -80,6 +80,7 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
                     bar.advance(step);
                 if (piece.beat != ChunkBeat::Silent)
                     files.checkpoint();
+                files.stopIfRequested();
             }
         }
         if (!holdAll)
@@ -96,6 +97,8 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
         for (const QString& folder : folders)
             flushFileSystem(folder, files);
     }
+    // The last moment a stop leaves every target as it was.
+    files.stopIfRequested();
     // A target that cannot be replaced puts back those replaced before it.
     std::size_t placed = 0;
     try {
