@@ -32,7 +32,8 @@ int runJob(const CliRequest& request)
 {
     const InterruptWatch interrupts;
     TerminalProgress bar(STDERR_FILENO, progressWanted(request.quiet, STDERR_FILENO));
-    const ChunkFiles files(InterruptWatch::stopIfCaught);
+    ChunkFiles files;
+    files.setStopRequest([] { return InterruptWatch::caught() != 0; });
     try {
         runCliJob(request, bar, files);
     } catch (const SurgeryError& error) {

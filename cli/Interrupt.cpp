@@ -1,8 +1,7 @@
 #include "cli/Interrupt.h"
 
-#include "base/SurgeryError.h"
-
 #include <csignal>
+#include <iterator>
 
 namespace {
 
@@ -39,10 +38,4 @@ InterruptWatch::~InterruptWatch()
 int InterruptWatch::caught()
 {
     return caughtSignal;
-}
-
-void InterruptWatch::stopIfCaught()
-{
-    if (caughtSignal != 0)
-        throw SurgeryError(SurgeryError::FileAccess, QStringLiteral("The job was interrupted."));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Ctrl+C or a plain kill while a job runs. The handler only notes the signal; the copy looks at
-// it between chunks and stops there, so that it removes what it was writing and file 1 of a join
-// stays whole. A second signal ends the program at once.
+// Ctrl+C or a plain kill while a job runs. The handler only notes the signal; the copy asks for it
+// between chunks (ChunkFiles::setStopRequest) and stops there, so that it removes what it was
+// writing and file 1 of a join stays whole. A second signal ends the program at once.
 class InterruptWatch
 {
 public:
@@ -14,6 +14,4 @@ public:
 
     // The signal caught, 0 when none came.
     static int caught();
-    // Throws SurgeryError once a signal has come: the checkpoint of a copy.
-    static void stopIfCaught();
 };

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(CliProcess::Stderr)
 
@@ -41,6 +43,25 @@ void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     for (qint64 i = 0; i < copies; ++i)
         QCOMPARE(file.write(piece), piece.size());
+}
+
+// Each entry of folder with what shows that a file was written or replaced: its size, its inode
+// and when it last changed. Cheaper than reading large files, and as telling here.
+QStringList identities(const QString& folder)
+{
+    QStringList entries;
+    for (const QString& name : folderEntries(folder)) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(folder + u'/' + name).constData(), &info) != 0)
+            continue;
+        entries << QStringLiteral("%1 %2 bytes, inode %3, changed %4.%5")
+                       .arg(name)
+                       .arg(info.st_size)
+                       .arg(info.st_ino)
+                       .arg(info.st_mtim.tv_sec)
+                       .arg(info.st_mtim.tv_nsec);
+    }
+    return entries;
 }
 
 } // namespace
@@ -146,7 +167,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("asOrdinaryUser");
-        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("line"); // "*" stands for any characters but "/"
         const auto row = [](const char* name, const QStringList& arguments, const char* line,
                             bool asOrdinaryUser = false) {
             QTest::newRow(name) << arguments << asOrdinaryUser << QString(line);
@@ -192,7 +213,9 @@ private slots:
             "Cannot write \"@closed/out.mp3\": permission denied.", true);
         row("join in a folder that cannot be written",
             {"join", "@closed/song.mp3", "@song.mp3", "--at", "end"},
-            "Cannot create \"@closed/\": permission denied.", true);
+            "Cannot create \"@closed/.Varnosk-*.part\": permission denied. \"@closed/song.mp3\" "
+            "is unchanged.",
+            true);
     }
     void failuresExitWith1AndOneLine()
     {
@@ -205,7 +228,12 @@ private slots:
                    asOrdinaryUser ? CliProcess::User::Ordinary : CliProcess::User::Same);
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray());
-        QCOMPARE(QString::fromUtf8(result.err), "varnosk-cli: " + inFolder(line) + "\n");
+        const QRegularExpression expected(
+            QRegularExpression::wildcardToRegularExpression("varnosk-cli: " + inFolder(line)));
+        QVERIFY2(expected.match(QString::fromUtf8(result.err.chopped(1))).hasMatch(),
+                 result.err.constData());
+        QVERIFY(result.err.endsWith('\n'));
+        QCOMPARE(result.err.count('\n'), 1);
         QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
     }
 
@@ -280,7 +308,7 @@ private slots:
             writeRepeated(path("big/data.bin"), patternBytes(MiB + 7), 192);
         }
         writeFile(path("big/cut.mp3"), "an older cut");
-        const FolderSnapshot before(big);
+        const QStringList before = identities(big);
 
         CliProcess run(inFolder(arguments), CliProcess::Stderr::Terminal);
         // The bar shows once the copy runs.
@@ -291,7 +319,7 @@ private slots:
         QTEST(result.exitCode, "exitCode");
         QVERIFY2(result.err.endsWith("\rvarnosk-cli: interrupted; no file was changed\r\n"),
                  result.err.right(200).constData());
-        QCOMPARE(before.changesTo(FolderSnapshot(big)), QStringList());
+        QCOMPARE(identities(big), before);
     }
 };
 

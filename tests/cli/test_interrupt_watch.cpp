@@ -1,4 +1,3 @@
-#include "SurgeryErrorOf.h"
 #include "cli/Interrupt.h"
 
 #include <QTest>
@@ -31,30 +30,26 @@ int childEnd(void (*action)())
 
 } // namespace
 
-// Ctrl+C and kill during a job: the first one is noted for the copy to stop at its next
-// checkpoint; a second one ends the program as it always would.
+// Ctrl+C and kill during a job: the first one is noted for the copy to stop between two chunks;
+// a second one ends the program as it always would.
 class TestInterruptWatch : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void aSignalIsNotedAndStopsTheNextCheckpoint_data()
+    void aSignalIsNoted_data()
     {
         QTest::addColumn<int>("signal");
         QTest::newRow("Ctrl+C") << SIGINT;
         QTest::newRow("kill") << SIGTERM;
     }
-    void aSignalIsNotedAndStopsTheNextCheckpoint()
+    void aSignalIsNoted()
     {
         QFETCH(int, signal);
         const InterruptWatch watch;
         QCOMPARE(InterruptWatch::caught(), 0);
-        InterruptWatch::stopIfCaught(); // nothing yet: the copy goes on
-
         QCOMPARE(::raise(signal), 0);
         QCOMPARE(InterruptWatch::caught(), signal);
-        const SurgeryError error = errorOf([] { InterruptWatch::stopIfCaught(); });
-        QCOMPARE(error.description(), QString("The job was interrupted."));
     }
 
     void aNewWatchStartsUninterrupted()
