@@ -64,17 +64,19 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     case JoinPlace::End:
         at.mode = JoinMode::End;
         break;
-    case JoinPlace::Time:
+    case JoinPlace::Time: {
         if (request.at == 0) {
             // Nothing of file 1 comes before file 2.
             at.mode = JoinMode::Start;
             break;
         }
+        const qint64 lengthMs = playLengthMs(request.first, files);
+        requireWithin(request.at, lengthMs, request.first);
         at.mode = JoinMode::Middle;
-        at.playSeconds = playSeconds(playLengthMs(request.first, files));
-        requireWithin(request.at, at.playSeconds * 1000, request.first);
+        at.playSeconds = playSeconds(lengthMs);
         at.seconds = insertSeconds(0, request.at);
         break;
+    }
     }
     Join(request.first, request.second, at, bar, files);
 }

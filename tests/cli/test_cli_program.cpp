@@ -184,6 +184,9 @@ private slots:
             "Cannot read \"@missing.mp3\": the file does not exist.");
         row("join of a missing file 2", {"join", "@song.mp3", "@missing.mp3", "--at", "start"},
             "Cannot read \"@missing.mp3\": the file does not exist.");
+        row("a line break in a name stays on the line",
+            {"divide", "@two\nlines.mp3", "@open", "--parts", "2"},
+            "Cannot read \"@two\\nlines.mp3\": the file does not exist.");
         row("cut of a folder", {"cut", "@open", "@out.mp3", "--from", "1", "--to", "2"},
             "Cannot read \"@open\": it is a folder, not a file.");
         row("cut of words", {"cut", "@notes.txt", "@out.mp3", "--from", "1", "--to", "2"},
