@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <unistd.h>
 
 namespace {
@@ -30,10 +29,13 @@ QByteArray TerminalProgress::line(int percent)
            QByteArray::number(percent).rightJustified(3) + '%';
 }
 
-void TerminalProgress::setValue(float value)
+void TerminalProgress::bytesWritten(qint64 done, qint64 total)
 {
-    m_value = value;
-    const int percent = std::clamp(int(std::floor(value)), 0, 100);
+    draw(total > 0 ? int(std::clamp<qint64>(done * 100 / total, 0, 100)) : 100);
+}
+
+void TerminalProgress::draw(int percent)
+{
     if (!m_shown || percent == m_drawnPercent)
         return;
     write(line(percent));

@@ -7,8 +7,10 @@
 // Whether a job shows its progress on fd: only on a terminal, and not when asked to be quiet.
 bool progressWanted(bool quiet, int fd);
 
-// A job's progress as one line redrawn in place on a terminal, "[########............]  40%",
-// redrawn only when the whole percentage changes. A bar that is not shown keeps the value alone.
+// A job's progress as one line redrawn in place on a terminal, "[########............]  40%":
+// the share of the bytes the copy has written, redrawn only when the whole percentage changes.
+// The window's steps are kept as the value, not drawn: on a copy of more than 100 chunks they are
+// 0 and the bar would stand still. A bar that is not shown draws nothing.
 class TerminalProgress : public ProgressSink
 {
 public:
@@ -18,7 +20,8 @@ public:
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
     float value() const override { return m_value; }
-    void setValue(float value) override;
+    void setValue(float value) override { m_value = value; }
+    void bytesWritten(qint64 done, qint64 total) override;
 
     // Clears the line, so that what is written next starts on a clean one.
     void erase();
@@ -27,6 +30,7 @@ public:
     static QByteArray line(int percent);
 
 private:
+    void draw(int percent);
     void write(const QByteArray& bytes) const;
 
     int m_fd;

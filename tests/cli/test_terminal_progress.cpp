@@ -69,35 +69,48 @@ private slots:
         QTEST(TerminalProgress::line(percent), "line");
     }
 
-    void drawsOnlyWhenTheWholePercentageChanges()
+    void drawsTheShareOfTheBytesWritten()
+    {
+        Channel channel;
+        QVERIFY(openPipe(channel));
+        TerminalProgress progress(channel.writer, true);
+        progress.bytesWritten(0, 3000);
+        progress.bytesWritten(1000, 3000);
+        progress.bytesWritten(1001, 3000); // still 33 %
+        progress.bytesWritten(2999, 3000);
+        progress.bytesWritten(3000, 3000);
+        progress.bytesWritten(0, 0); // nothing to write is all written
+        QCOMPARE(channel.written(), bar(0) + bar(33) + bar(99) + bar(100));
+    }
+
+    // The window's whole steps stand still on a copy of more than 100 chunks: they are kept, and
+    // the bytes are drawn.
+    void theWindowsStepsAreKeptNotDrawn()
     {
         Channel channel;
         QVERIFY(openPipe(channel));
         TerminalProgress progress(channel.writer, true);
         progress.setValue(10);
         progress.advance(0.5f);
-        progress.advance(0.4f);
-        QCOMPARE(progress.value(), 10.9f);
-        progress.advance(33);
-        progress.setValue(150); // a bar never runs beyond its end
-        progress.setValue(-5);
-        QCOMPARE(channel.written(), bar(10) + bar(43) + bar(100) + bar(0));
+        QCOMPARE(progress.value(), 10.5f);
+        QCOMPARE(channel.written(), QByteArray());
     }
 
     void eraseClearsTheLineOnce()
     {
+        const QByteArray blank = "\r" + QByteArray(bar(0).size() - 1, ' ') + "\r";
         Channel channel;
         QVERIFY(openPipe(channel));
         {
             TerminalProgress progress(channel.writer, true);
-            progress.setValue(50);
+            progress.bytesWritten(50, 100);
             progress.erase();
-            const QByteArray blank = "\r" + QByteArray(bar(0).size() - 1, ' ') + "\r";
+            progress.erase();
             QCOMPARE(channel.written(), bar(50) + blank);
-            progress.setValue(60);
+            progress.bytesWritten(60, 100);
             QCOMPARE(channel.written(), bar(60));
         } // going out of scope erases what is drawn
-        QCOMPARE(channel.written(), "\r" + QByteArray(bar(0).size() - 1, ' ') + "\r");
+        QCOMPARE(channel.written(), blank);
     }
 
     void aBarNotShownWritesNothing()
@@ -106,8 +119,8 @@ private slots:
         QVERIFY(openPipe(channel));
         {
             TerminalProgress progress(channel.writer, false);
-            progress.setValue(40);
-            progress.advance(20);
+            progress.bytesWritten(40, 100);
+            progress.setValue(60);
             QCOMPARE(progress.value(), 60.0f);
             progress.erase();
         }

@@ -160,6 +160,29 @@ private slots:
         QCOMPARE(m_bar.values, (QList<float>{33, 66, 99}));
     }
 
+    // Every chunk counts towards the bytes written, silent ones too, over all outputs.
+    void bytesWrittenCountEveryChunk()
+    {
+        const QString folder = m_dir.filePath("counted");
+        QVERIFY(QDir().mkdir(folder));
+        CopyPlan plan;
+        plan.outputs.push_back({folder + "/a.mp3",
+                                {Piece::held("head", ChunkBeat::Silent),
+                                 Piece::range(source(), 1, 2097152 + 10, ChunkBeat::Step)}});
+        plan.outputs.push_back(
+            {folder + "/b.mp3", {Piece::range(source(), 5, 0, ChunkBeat::Checkpoint)}});
+        plan.share = 100;
+
+        runCopy(plan, m_bar, m_files);
+
+        constexpr qint64 total = 4 + 2097152 + 10;
+        QCOMPARE(m_bar.written, (QList<std::pair<qint64, qint64>>{{4, total},
+                                                                  {4 + 1048576, total},
+                                                                  {4 + 2097152, total},
+                                                                  {total, total},
+                                                                  {total, total}}));
+    }
+
     // A new file gets the permissions any new file gets; a file that is replaced keeps its own.
     void permissionsOfTheFilesWritten_data()
     {
