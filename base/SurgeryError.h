@@ -15,6 +15,7 @@ public:
         Overflow = 6,
         DivisionByZero = 11,
         TypeMismatch = 13,
+        UserInterrupt = 18,
         FileNotFound = 53,
         DeviceIo = 57,
         DiskFull = 61,

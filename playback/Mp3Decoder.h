@@ -25,6 +25,8 @@ public:
     int rate() const { return m_rate; }
     int channels() const { return m_channels; }
     qint64 lengthFrames() const { return m_lengthFrames; }
+    // The length in whole milliseconds, as the media service reports it.
+    qint64 lengthMs() const { return m_lengthFrames * 1000 / m_rate; }
 
     // Sample-accurate: the next read starts at exactly this frame.
     bool seek(qint64 frame);

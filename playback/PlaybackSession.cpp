@@ -47,17 +47,12 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const QString& path, int 
 }
 
 PlaybackSession::PlaybackSession(std::unique_ptr<Mp3Decoder> decoder, int volume)
-    : m_rate(decoder->rate()), m_channels(decoder->channels()),
-      m_lengthFrames(decoder->lengthFrames()), m_volume(volume), m_feed(std::move(decoder), m_ring)
+    : m_rate(decoder->rate()), m_channels(decoder->channels()), m_lengthMs(decoder->lengthMs()),
+      m_volume(volume), m_feed(std::move(decoder), m_ring)
 {
 }
 
 PlaybackSession::~PlaybackSession() = default;
-
-qint64 PlaybackSession::lengthMs() const
-{
-    return m_lengthFrames * 1000 / m_rate;
-}
 
 qint64 PlaybackSession::positionMs() const
 {

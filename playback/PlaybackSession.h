@@ -27,7 +27,7 @@ public:
                                                  MediaStatus& status);
     ~PlaybackSession();
 
-    qint64 lengthMs() const;
+    qint64 lengthMs() const { return m_lengthMs; }
     // The sound handed to the device so far; equals the length once the file has played out.
     qint64 positionMs() const;
     // Playing turns into stopped here once the file has played out.
@@ -63,7 +63,7 @@ private:
 
     const int m_rate;
     const int m_channels;
-    const qint64 m_lengthFrames;
+    const qint64 m_lengthMs;
 
     // Shared with the audio callback.
     SampleRing m_ring;

@@ -165,6 +165,13 @@ void ChunkFiles::checkpoint() const
         m_checkpoint();
 }
 
+void ChunkFiles::stopIfRequested() const
+{
+    if (m_stopRequest && m_stopRequest())
+        throw SurgeryError(SurgeryError::UserInterrupt,
+                           QStringLiteral("The copy was stopped before it was complete."));
+}
+
 void ChunkFiles::replace(const QString& from, const QString& to) const
 {
     askFaultSeam(FileAction::Replace, to);

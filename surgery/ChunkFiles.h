@@ -55,6 +55,14 @@ public:
 
     void checkpoint() const;
 
+    // Asked after every chunk a copy writes, whatever its beat, and once more before the copy's
+    // outputs take their targets' places: true stops the copy there, which then fails and
+    // removes what it wrote. It may read a flag that a signal handler sets.
+    using StopRequest = std::function<bool()>;
+    void setStopRequest(StopRequest request) { m_stopRequest = std::move(request); }
+    // Throws SurgeryError (UserInterrupt) when a stop is requested.
+    void stopIfRequested() const;
+
     // Transfers through a file that is already open as fd; path names it in errors.
     // Writes buffer at offset (from 0), as WriteChunk does.
     void writeAt(int fd, qint64 offset, const Chunk& buffer, const QString& path) const;
@@ -71,5 +79,6 @@ private:
     void askFaultSeam(FileAction action, const QString& path) const;
 
     Checkpoint m_checkpoint;
+    StopRequest m_stopRequest;
     IoFaults* m_faults = nullptr;
 };

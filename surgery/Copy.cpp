@@ -16,6 +16,16 @@ namespace {
 // instead of each file.
 constexpr std::size_t HeldOutputs = 64;
 
+qint64 bytesOf(const CopyPlan& plan)
+{
+    qint64 bytes = 0;
+    for (const Output& output : plan.outputs) {
+        for (const Piece& piece : output.pieces)
+            bytes += piece.size;
+    }
+    return bytes;
+}
+
 qint64 steppedChunks(const CopyPlan& plan)
 {
     qint64 count = 0;
@@ -63,6 +73,8 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
     const qint64 stepped = steppedChunks(plan);
     const qint64 step = stepped == 0 ? 0 : plan.share / stepped;
     const bool holdAll = plan.outputs.size() <= HeldOutputs;
+    const qint64 total = bytesOf(plan);
+    qint64 done = 0;
 
     for (const float preset : plan.presets)
         bar.setValue(preset);
@@ -75,11 +87,15 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
             removeStaleLeftovers(written.folder());
         for (const Piece& piece : output.pieces) {
             for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
-                written.append(chunkOf(piece, k, files));
+                const Chunk chunk = chunkOf(piece, k, files);
+                written.append(chunk);
+                done += chunk.size();
+                bar.bytesWritten(done, total);
                 if (piece.beat == ChunkBeat::Step)
                     bar.advance(step);
                 if (piece.beat != ChunkBeat::Silent)
                     files.checkpoint();
+                files.stopIfRequested();
             }
         }
         if (!holdAll)
@@ -96,6 +112,8 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
         for (const QString& folder : folders)
             flushFileSystem(folder, files);
     }
+    // The last moment a stop leaves every target as it was.
+    files.stopIfRequested();
     // A target that cannot be replaced puts back those replaced before it.
     std::size_t placed = 0;
     try {

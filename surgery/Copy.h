@@ -55,5 +55,6 @@ struct CopyPlan
 // beside its target; once all are complete and on the disk, they take their targets' places. A
 // failure leaves every target as it was and removes what the copy wrote, and a source that is
 // also a target is never changed while it is still read. While a copy runs, no second one can
-// start in this process. Every failure is thrown as a SurgeryError.
+// start in this process. A stop that files requests (ChunkFiles::setStopRequest) is a failure
+// like any other. Every failure is thrown as a SurgeryError.
 void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files);

@@ -1,7 +1,9 @@
 #pragma once
 
-// Where the cut, the divide and the join report progress, on a scale of 0 to 100. The window
-// adapts its progress bars to it.
+#include <QtGlobal>
+
+// Where the cut, the divide and the join report progress, on a scale of 0 to 100 in the window's
+// whole steps. The window adapts its progress bars to it.
 class ProgressSink
 {
 public:
@@ -10,4 +12,12 @@ public:
     virtual void setValue(float value) = 0;
 
     void advance(float step) { setValue(value() + step); }
+
+    // After each chunk: the bytes written so far of all the copy writes. For a bar of its own,
+    // which the window's whole steps would leave standing still on a copy of many chunks.
+    virtual void bytesWritten(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
 };

@@ -1,6 +1,6 @@
 // Installs the build into a temporary prefix, as `make install PREFIX=...` does, and checks that a
 // desktop finds the program there: a valid entry that starts the installed program and names an
-// icon installed at every size.
+// icon installed at every size; and that the command-line tool is installed beside it.
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -91,6 +91,16 @@ private slots:
         const QFileInfo program(installed(QStringLiteral("bin/")) +
                                 entry.value(QStringLiteral("Exec")).section(u' ', 0, 0));
         QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
+    }
+
+    // The tool for scripts stands beside the program and runs from there.
+    void theCommandLineToolIsInstalledBesideTheProgram()
+    {
+        const QFileInfo tool(installed(QStringLiteral("bin/varnosk-cli")));
+        QVERIFY2(tool.isFile() && tool.isExecutable(), qPrintable(tool.filePath()));
+        QString output;
+        QVERIFY2(run(tool.filePath(), {QStringLiteral("--version")}, output), qPrintable(output));
+        QCOMPARE(output, QStringLiteral("varnosk-cli " VARNOSK_VERSION "\n"));
     }
 
     void theEntryNamesAnIconInstalledAtEverySize_data()

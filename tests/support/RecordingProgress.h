@@ -3,8 +3,9 @@
 #include "surgery/ProgressSink.h"
 
 #include <QList>
+#include <utility>
 
-// A progress bar that remembers every value it was given.
+// A progress bar that remembers every value it was given, and every count of bytes written.
 class RecordingProgress : public ProgressSink
 {
 public:
@@ -14,8 +15,10 @@ public:
         m_value = value;
         values.append(value);
     }
+    void bytesWritten(qint64 done, qint64 total) override { written.append({done, total}); }
 
     QList<float> values;
+    QList<std::pair<qint64, qint64>> written; // bytes done, of the total
 
 private:
     float m_value = 0;

@@ -5,6 +5,7 @@
 #include "surgery/CopyGuard.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -159,6 +160,29 @@ private slots:
         QCOMPARE(m_bar.values, (QList<float>{33, 66, 99}));
     }
 
+    // Every chunk counts towards the bytes written, silent ones too, over all outputs.
+    void bytesWrittenCountEveryChunk()
+    {
+        const QString folder = m_dir.filePath("counted");
+        QVERIFY(QDir().mkdir(folder));
+        CopyPlan plan;
+        plan.outputs.push_back({folder + "/a.mp3",
+                                {Piece::held("head", ChunkBeat::Silent),
+                                 Piece::range(source(), 1, 2097152 + 10, ChunkBeat::Step)}});
+        plan.outputs.push_back(
+            {folder + "/b.mp3", {Piece::range(source(), 5, 0, ChunkBeat::Checkpoint)}});
+        plan.share = 100;
+
+        runCopy(plan, m_bar, m_files);
+
+        constexpr qint64 total = 4 + 2097152 + 10;
+        QCOMPARE(m_bar.written, (QList<std::pair<qint64, qint64>>{{4, total},
+                                                                  {4 + 1048576, total},
+                                                                  {4 + 2097152, total},
+                                                                  {total, total},
+                                                                  {total, total}}));
+    }
+
     // A new file gets the permissions any new file gets; a file that is replaced keeps its own.
     void permissionsOfTheFilesWritten_data()
     {
@@ -206,6 +230,48 @@ private slots:
         QCOMPARE(readFile(m_dir.filePath("quiet.mp3")), patternBytes(SourceLength));
         QCoreApplication::processEvents();
         QVERIFY(ranMeanwhile);
+    }
+
+    // A stop is asked for after every chunk, silent ones included, and once more before the
+    // targets are replaced; wherever it comes, the copy fails and every target stays as it was.
+    void aStopLeavesEveryTargetAsItWas_data()
+    {
+        QTest::addColumn<int>("stopAtAsk");
+        QTest::addColumn<int>("asks");
+        QTest::newRow("never") << 0 << 5;
+        QTest::newRow("after the first chunk, in a silent piece") << 1 << 1;
+        QTest::newRow("after the last chunk") << 4 << 4;
+        QTest::newRow("once all is on the disk") << 5 << 5;
+    }
+    void aStopLeavesEveryTargetAsItWas()
+    {
+        QFETCH(int, stopAtAsk);
+        QFETCH(int, asks);
+        const QString folder = m_dir.filePath(QString("stop%1").arg(stopAtAsk));
+        QVERIFY(QDir().mkdir(folder));
+        writeFile(folder + "/existing.mp3", "old");
+        CopyPlan plan;
+        plan.outputs.push_back(
+            {folder + "/new.mp3", {Piece::range(source(), 1, 2500000, ChunkBeat::Silent)}});
+        plan.outputs.push_back({folder + "/existing.mp3", {Piece::held("new", ChunkBeat::Step)}});
+        plan.share = 100;
+        int asked = 0;
+        m_files.setStopRequest([&] { return ++asked == stopAtAsk; });
+        const auto noMoreStops = qScopeGuard([this] { m_files.setStopRequest({}); });
+
+        const SurgeryError error = errorOf([&] { runCopy(plan, m_bar, m_files); });
+
+        QCOMPARE(asked, asks);
+        if (stopAtAsk == 0) {
+            QCOMPARE(error.number(), 0);
+            QCOMPARE(readFile(folder + "/existing.mp3"), QByteArray("new"));
+            return;
+        }
+        QCOMPARE(error.number(), int(SurgeryError::UserInterrupt));
+        QCOMPARE(error.description(), QString("The copy was stopped before it was complete."));
+        QCOMPARE(folderEntries(folder), QStringList{"existing.mp3"});
+        QCOMPARE(readFile(folder + "/existing.mp3"), QByteArray("old"));
+        QVERIFY(!CopyGuard::copyRunning());
     }
 
     void aFailingWriteOfHeldBytesIsReportedForTheTarget()

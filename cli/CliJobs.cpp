@@ -1,0 +1,102 @@
+#include "cli/CliJobs.h"
+
+#include "base/SurgeryError.h"
+#include "playback/Mp3Decoder.h"
+#include "surgery/CutOrDivide.h"
+#include "surgery/Join.h"
+
+#include <cmath>
+
+namespace {
+
+// The play length of file in milliseconds, as the media service reports it once the file is
+// open, found by the decoder's own scan: no audio device is needed.
+qint64 playLengthMs(const QString& file, const ChunkFiles& files)
+{
+    // A file that is missing, a folder or unreadable is reported for what it is.
+    files.FileLength(file);
+    files.ReadChunk(file, 1, 0);
+    MediaStatus status = MediaStatus::Ok;
+    const std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(file, status);
+    if (!decoder)
+        throw SurgeryError(SurgeryError::TypeMismatch,
+                           QStringLiteral("Cannot tell how long \"%1\" plays: %2")
+                               .arg(file, mediaStatusText(statusCode(status))));
+    return decoder->lengthMs();
+}
+
+// The seek bar runs from 0 to the play length in whole seconds.
+qint64 playSeconds(qint64 lengthMs)
+{
+    return lengthMs / 1000;
+}
+
+void requireWithin(double seconds, qint64 lengthMs, const QString& file)
+{
+    if (seconds <= playSeconds(lengthMs))
+        return;
+    throw SurgeryError(
+        SurgeryError::InvalidArgument,
+        QStringLiteral("\"%1\" plays for %2 seconds; %3 seconds lies beyond its end.")
+            .arg(file)
+            .arg(playSeconds(lengthMs))
+            .arg(seconds));
+}
+
+void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
+{
+    const qint64 lengthMs = playLengthMs(request.first, files);
+    requireWithin(request.to, lengthMs, request.first);
+    // The seek bar marks whole seconds.
+    const float from = std::floor(request.from);
+    const float to = std::floor(request.to);
+    const CutMark mark{from, to - from, QString::number(lengthMs)};
+    Cut(request.first, request.second, mark, bar, files);
+}
+
+void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
+{
+    InsertAt at;
+    switch (request.place) {
+    case JoinPlace::Start:
+        at.mode = JoinMode::Start;
+        break;
+    case JoinPlace::End:
+        at.mode = JoinMode::End;
+        break;
+    case JoinPlace::Time: {
+        if (request.at == 0) {
+            // Nothing of file 1 comes before file 2.
+            at.mode = JoinMode::Start;
+            break;
+        }
+        const qint64 lengthMs = playLengthMs(request.first, files);
+        requireWithin(request.at, lengthMs, request.first);
+        at.mode = JoinMode::Middle;
+        at.playSeconds = playSeconds(lengthMs);
+        at.seconds = insertSeconds(0, request.at);
+        break;
+    }
+    }
+    Join(request.first, request.second, at, bar, files);
+}
+
+} // namespace
+
+void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
+{
+    switch (request.command) {
+    case CliCommand::Cut:
+        cut(request, bar, files);
+        break;
+    case CliCommand::Divide:
+        Divide(request.first, request.second, request.parts, bar, files);
+        break;
+    case CliCommand::Join:
+        join(request, bar, files);
+        break;
+    case CliCommand::Help:
+    case CliCommand::Version:
+        break;
+    }
+}

@@ -1,0 +1,31 @@
+#include "cli/CliUsage.h"
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME\n"
+        "       varnosk-cli divide IN.mp3 FOLDER --parts N\n"
+        "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME\n"
+        "       varnosk-cli --help | --version\n"
+        "\n"
+        "  cut     writes the part of IN.mp3 from --from to --to as OUT.mp3\n"
+        "  divide  splits IN.mp3 into N parts, FOLDER/Varnosk1.mp3 to FOLDER/VarnoskN.mp3\n"
+        "  join    inserts FILE2.mp3 into FILE1.mp3 at its start, its end or a time;\n"
+        "          the result replaces FILE1.mp3 once it is complete\n"
+        "\n"
+        "TIME is seconds (75, 75.5) or minutes and seconds (1:15, 1:15.5). An existing\n"
+        "OUT.mp3 or part file is replaced. Nothing is re-encoded.\n"
+        "\n"
+        "Options:\n"
+        "  -q, --quiet    show no progress bar\n"
+        "  -h, --help     show this text\n"
+        "      --version  show the version\n"
+        "\n"
+        "Exit status: 0 done, 1 failed (the reason on stderr), 2 wrong usage,\n"
+        "130 interrupted (nothing is left half-written).\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("varnosk-cli " VARNOSK_VERSION "\n");
+}

@@ -1,0 +1,229 @@
+#include "cli/CliArguments.h"
+#include "cli/CliUsage.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(CliCommand)
+Q_DECLARE_METATYPE(JoinPlace)
+
+namespace {
+
+QStringList words(const char* line)
+{
+    return QString(line).split(u' ', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The command line as a shell user writes it: what each form asks for, and the one line that
+// says what is wrong with one that cannot run.
+class TestCliArguments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cuts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("options after the names")
+            << words("cut in.mp3 out.mp3 --from 75 --to 1:20.5") << 75.0 << 80.5 << false;
+        QTest::newRow("options first")
+            << words("cut --from 1 --to 2 in.mp3 out.mp3") << 1.0 << 2.0 << false;
+        QTest::newRow("options between, with =")
+            << words("cut in.mp3 --to=0:02 --from=0.5 out.mp3") << 0.5 << 2.0 << false;
+        QTest::newRow("quiet") << words("-q cut in.mp3 out.mp3 --from 1 --to 2") << 1.0 << 2.0
+                               << true;
+        QTest::newRow("quiet, long")
+            << words("cut in.mp3 out.mp3 --from 1 --to 2 --quiet") << 1.0 << 2.0 << true;
+    }
+    void cuts()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.error, QString());
+        QCOMPARE(parsed.request.command, CliCommand::Cut);
+        QCOMPARE(parsed.request.first, QString("in.mp3"));
+        QCOMPARE(parsed.request.second, QString("out.mp3"));
+        QTEST(parsed.request.from, "from");
+        QTEST(parsed.request.to, "to");
+        QTEST(parsed.request.quiet, "quiet");
+    }
+
+    void namesThatLookLikeOptions()
+    {
+        const ParsedCommandLine parsed =
+            parseCommandLine({"divide", "--parts", "3", "--", "-in.mp3", "--parts"});
+        QCOMPARE(parsed.error, QString());
+        QCOMPARE(parsed.request.first, QString("-in.mp3"));
+        QCOMPARE(parsed.request.second, QString("--parts"));
+        QCOMPARE(parsed.request.parts, 3);
+    }
+
+    void namesKeepBlanksAndLetters()
+    {
+        const ParsedCommandLine parsed = parseCommandLine(
+            {"join", QString::fromUtf8("Bücher/a b.mp3"), "\"q\".mp3", "--at", "end"});
+        QCOMPARE(parsed.error, QString());
+        QCOMPARE(parsed.request.first, QString::fromUtf8("Bücher/a b.mp3"));
+        QCOMPARE(parsed.request.second, QString("\"q\".mp3"));
+    }
+
+    void divides_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("one part") << words("divide in.mp3 parts --parts 1") << 1;
+        QTest::newRow("twelve") << words("divide --parts=12 in.mp3 parts") << 12;
+        QTest::newRow("zero padded") << words("divide in.mp3 parts --parts 007") << 7;
+        QTest::newRow("most parts") << words("divide in.mp3 parts --parts 32767") << 32767;
+    }
+    void divides()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.error, QString());
+        QCOMPARE(parsed.request.command, CliCommand::Divide);
+        QCOMPARE(parsed.request.first, QString("in.mp3"));
+        QCOMPARE(parsed.request.second, QString("parts"));
+        QTEST(parsed.request.parts, "parts");
+    }
+
+    void joins_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<JoinPlace>("place");
+        QTest::addColumn<double>("at");
+        QTest::newRow("start") << words("join a.mp3 b.mp3 --at start") << JoinPlace::Start << 0.0;
+        QTest::newRow("end") << words("join a.mp3 b.mp3 --at=end") << JoinPlace::End << 0.0;
+        QTest::newRow("seconds") << words("join --at 90 a.mp3 b.mp3") << JoinPlace::Time << 90.0;
+        QTest::newRow("minutes and seconds")
+            << words("join a.mp3 b.mp3 --at 1:30.25") << JoinPlace::Time << 90.25;
+        QTest::newRow("zero") << words("join a.mp3 b.mp3 --at 0") << JoinPlace::Time << 0.0;
+    }
+    void joins()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.error, QString());
+        QCOMPARE(parsed.request.command, CliCommand::Join);
+        QCOMPARE(parsed.request.first, QString("a.mp3"));
+        QCOMPARE(parsed.request.second, QString("b.mp3"));
+        QTEST(parsed.request.place, "place");
+        QTEST(parsed.request.at, "at");
+    }
+
+    void helpAndVersionWin_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CliCommand>("command");
+        QTest::newRow("help") << words("--help") << CliCommand::Help;
+        QTest::newRow("short help") << words("-h") << CliCommand::Help;
+        QTest::newRow("help of a job") << words("cut --help") << CliCommand::Help;
+        QTest::newRow("help beside a wrong command")
+            << words("frobnicate --help") << CliCommand::Help;
+        QTest::newRow("help beside a bad time") << words("cut a b --from x -h") << CliCommand::Help;
+        QTest::newRow("help before version") << words("--version --help") << CliCommand::Help;
+        QTest::newRow("version") << words("--version") << CliCommand::Version;
+        QTest::newRow("version beside a job")
+            << words("divide a b --version") << CliCommand::Version;
+    }
+    void helpAndVersionWin()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.error, QString());
+        QTEST(parsed.request.command, "command");
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString times = "give seconds (75, 75.5) or minutes and seconds (1:15, 1:15.5)";
+        QTest::newRow("nothing") << QStringList() << "no command given";
+        QTest::newRow("only options") << words("--quiet") << "no command given";
+        QTest::newRow("unknown command")
+            << words("split a.mp3 dir --parts 2") << "unknown command \"split\"";
+        QTest::newRow("command in capitals")
+            << words("CUT a b --from 1 --to 2") << "unknown command \"CUT\"";
+        QTest::newRow("unknown option")
+            << words("cut a b --from 1 --to 2 --fast") << "unknown option \"--fast\"";
+        QTest::newRow("unknown option with a value")
+            << words("cut a b --speed=2") << "unknown option \"--speed\"";
+        QTest::newRow("option without its value")
+            << words("cut a b --to 2 --from") << "--from needs a value";
+        QTest::newRow("option given twice")
+            << words("cut a b --from 1 --from 2 --to 3") << "--from is given twice";
+        QTest::newRow("option of another job")
+            << words("cut a b --from 1 --to 2 --parts 3") << "cut takes no --parts";
+        QTest::newRow("cut without --to") << words("cut a b --from 1") << "cut needs --to";
+        QTest::newRow("divide without --parts") << words("divide a b") << "divide needs --parts";
+        QTest::newRow("join without --at") << words("join a b") << "join needs --at";
+        QTest::newRow("one name") << words("cut a --from 1 --to 2")
+                                  << "cut takes two names, IN.mp3 and OUT.mp3; 1 given";
+        QTest::newRow("three names") << words("divide a b c --parts 2")
+                                     << "divide takes two names, IN.mp3 and FOLDER; 3 given";
+        QTest::newRow("no names") << words("join --at end")
+                                  << "join takes two names, FILE1.mp3 and FILE2.mp3; 0 given";
+        QTest::newRow("a word for a time")
+            << words("cut a b --from abc --to 2") << "--from \"abc\" is not a time: " + times;
+        QTest::newRow("a negative time")
+            << words("cut a b --from 1 --to=-2") << "--to \"-2\" is not a time: " + times;
+        QTest::newRow("seconds beyond 59")
+            << words("cut a b --from 1:75 --to 2:00") << "--from \"1:75\" is not a time: " + times;
+        QTest::newRow("an empty time")
+            << words("cut a b --from= --to 2") << "--from \"\" is not a time: " + times;
+        QTest::newRow("an end before the start")
+            << words("cut a b --from 1:10 --to 65") << "--to must come after --from";
+        QTest::newRow("an empty range")
+            << words("cut a b --from 65 --to 1:05") << "--to must come after --from";
+        QTest::newRow("a word for a count")
+            << words("divide a b --parts two")
+            << "--parts \"two\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("no parts")
+            << words("divide a b --parts 0")
+            << "--parts \"0\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("a fraction of parts")
+            << words("divide a b --parts 2.5")
+            << "--parts \"2.5\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("a negative count")
+            << words("divide a b --parts=-3")
+            << "--parts \"-3\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("more parts than can be")
+            << words("divide a b --parts 32768")
+            << "--parts \"32768\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("a count beyond any integer")
+            << words("divide a b --parts 99999999999999999999")
+            << "--parts \"99999999999999999999\" is not a number of parts: give a whole number "
+               "from 1 to 32767";
+        QTest::newRow("a place that is no time")
+            << words("join a b --at middle")
+            << "--at \"middle\" is neither start, end nor a time: " + times;
+        QTest::newRow("a place in capitals")
+            << words("join a b --at END")
+            << "--at \"END\" is neither start, end nor a time: " + times;
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(parseCommandLine(arguments).error, "error");
+    }
+
+    void usageShowsEveryForm()
+    {
+        const QStringList lines = usageText().split(u'\n');
+        QCOMPARE(lines.mid(0, 4),
+                 (QStringList{"Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME",
+                              "       varnosk-cli divide IN.mp3 FOLDER --parts N",
+                              "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME",
+                              "       varnosk-cli --help | --version"}));
+        QVERIFY(usageText().endsWith(u'\n'));
+        QCOMPARE(versionText(), QString("varnosk-cli " VARNOSK_VERSION "\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliArguments)
+#include "test_cli_arguments.moc"

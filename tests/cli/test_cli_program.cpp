@@ -1,0 +1,330 @@
+#include "CliProcess.h"
+#include "FolderSnapshot.h"
+#include "GeneratedFiles.h"
+#include "cli/CliUsage.h"
+#include "cli/TerminalProgress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(CliProcess::Stderr)
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+QByteArray fixture(const QString& name)
+{
+    return readFile(QString(VARNOSK_FIXTURES) + "/" + name);
+}
+
+// A song of about ten seconds (10.135): the frames of a tone, four times over.
+QByteArray tenSecondSong()
+{
+    return fixture("tone440-cbr128-frames-only.mp3").repeated(4);
+}
+
+// The usage error as the program prints it: the reason, then the usage.
+QByteArray usageError(const QString& reason)
+{
+    return ("varnosk-cli: " + reason + "\n\n" + usageText()).toUtf8();
+}
+
+// Writes copies of piece one after another, so that a large file costs little memory to make.
+void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (qint64 i = 0; i < copies; ++i)
+        QCOMPARE(file.write(piece), piece.size());
+}
+
+// Each entry of folder with what shows that a file was written or replaced: its size, its inode
+// and when it last changed. Cheaper than reading large files, and as telling here.
+QStringList identities(const QString& folder)
+{
+    QStringList entries;
+    for (const QString& name : folderEntries(folder)) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(folder + u'/' + name).constData(), &info) != 0)
+            continue;
+        entries << QStringLiteral("%1 %2 bytes, inode %3, changed %4.%5")
+                       .arg(name)
+                       .arg(info.st_size)
+                       .arg(info.st_ino)
+                       .arg(info.st_mtim.tv_sec)
+                       .arg(info.st_mtim.tv_nsec);
+    }
+    return entries;
+}
+
+} // namespace
+
+// The real varnosk-cli as a script or a person runs it: what it prints, how it ends, and that a
+// run that fails or is interrupted leaves every file as it was.
+class TestCliProgram : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The folder's arguments: "@name" stands for the path of name in the test's folder.
+    QStringList inFolder(const QStringList& arguments) const
+    {
+        QStringList expanded;
+        for (const QString& argument : arguments)
+            expanded << (argument.startsWith(u'@') ? path(argument.mid(1)) : argument);
+        return expanded;
+    }
+    QString inFolder(QString text) const { return text.replace(u'@', m_dir.path() + u'/'); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // An ordinary user may look into the folder; what it may do there is up to each file.
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ReadOther |
+                                                        QFile::ExeOther));
+        writeFile(path("song.mp3"), tenSecondSong());
+        writeFile(path("notes.txt"), "Not a song, only words.\n");
+        writeFile(path("empty.mp3"), {});
+        writeFile(path("locked.mp3"), tenSecondSong());
+        QVERIFY(QFile::setPermissions(path("locked.mp3"), QFile::WriteOwner));
+        QVERIFY(QDir(m_dir.path()).mkdir("closed"));
+        QVERIFY(QFile::setPermissions(path("closed"), QFile::ReadOwner | QFile::ExeOwner |
+                                                          QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QDir(m_dir.path()).mkdir("open"));
+        QVERIFY(QFile::setPermissions(path("open"), QFile::permissions(path("open")) |
+                                                        QFile::WriteOther | QFile::ExeOther));
+        writeFile(path("closed/song.mp3"), tenSecondSong());
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("--help") << QStringList{"--help"} << usageText();
+        QTest::newRow("-h") << QStringList{"-h"} << usageText();
+        QTest::newRow("help of a job") << QStringList{"divide", "--help"} << usageText();
+        QTest::newRow("--version") << QStringList{"--version"} << versionText();
+    }
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        const CliResult result = runCli(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QTEST(QString::fromUtf8(result.out), "out");
+        QCOMPARE(result.err, QByteArray());
+    }
+
+    void usageErrorsExitWith2AndTheUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no command") << QStringList() << "no command given";
+        QTest::newRow("unknown command")
+            << QStringList{"trim", "@song.mp3", "@out.mp3"} << "unknown command \"trim\"";
+        QTest::newRow("bad time")
+            << QStringList{"cut", "@song.mp3", "@out.mp3", "--from", "1:5", "--to", "8"}
+            << "--from \"1:5\" is not a time: give seconds (75, 75.5) or minutes and seconds "
+               "(1:15, 1:15.5)";
+        QTest::newRow("end before start")
+            << QStringList{"cut", "@song.mp3", "@out.mp3", "--from", "8", "--to", "2"}
+            << "--to must come after --from";
+        QTest::newRow("bad count")
+            << QStringList{"divide", "@song.mp3", "@open", "--parts", "0"}
+            << "--parts \"0\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("count that is a word")
+            << QStringList{"divide", "@song.mp3", "@open", "--parts", "three"}
+            << "--parts \"three\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("bad place")
+            << QStringList{"join", "@song.mp3", "@song.mp3", "--at", "-1"}
+            << "--at \"-1\" is neither start, end nor a time: give seconds (75, 75.5) or "
+               "minutes and seconds (1:15, 1:15.5)";
+    }
+    void usageErrorsExitWith2AndTheUsage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+        const FolderSnapshot before(m_dir.path());
+        const CliResult result = runCli(inFolder(arguments));
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(result.err, usageError(reason));
+        QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
+    }
+
+    void failuresExitWith1AndOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("asOrdinaryUser");
+        QTest::addColumn<QString>("line"); // "*" stands for any characters but "/"
+        const auto row = [](const char* name, const QStringList& arguments, const char* line,
+                            bool asOrdinaryUser = false) {
+            QTest::newRow(name) << arguments << asOrdinaryUser << QString(line);
+        };
+        row("cut of a missing file",
+            {"cut", "@missing.mp3", "@out.mp3", "--from", "1", "--to", "2"},
+            "Cannot read \"@missing.mp3\": the file does not exist.");
+        row("divide of a missing file", {"divide", "@missing.mp3", "@open", "--parts", "2"},
+            "Cannot read \"@missing.mp3\": the file does not exist.");
+        row("join of a missing file 1", {"join", "@missing.mp3", "@song.mp3", "--at", "end"},
+            "Cannot read \"@missing.mp3\": the file does not exist.");
+        row("join at a time into a missing file 1",
+            {"join", "@missing.mp3", "@song.mp3", "--at", "0:05"},
+            "Cannot read \"@missing.mp3\": the file does not exist.");
+        row("join of a missing file 2", {"join", "@song.mp3", "@missing.mp3", "--at", "start"},
+            "Cannot read \"@missing.mp3\": the file does not exist.");
+        row("a line break in a name stays on the line",
+            {"divide", "@two\nlines.mp3", "@open", "--parts", "2"},
+            "Cannot read \"@two\\nlines.mp3\": the file does not exist.");
+        row("cut of a folder", {"cut", "@open", "@out.mp3", "--from", "1", "--to", "2"},
+            "Cannot read \"@open\": it is a folder, not a file.");
+        row("cut of words", {"cut", "@notes.txt", "@out.mp3", "--from", "1", "--to", "2"},
+            "Cannot tell how long \"@notes.txt\" plays: The file holds no MPEG audio that can "
+            "be played.");
+        row("cut of an empty file", {"cut", "@empty.mp3", "@out.mp3", "--from", "1", "--to", "2"},
+            "Cannot tell how long \"@empty.mp3\" plays: The file is empty.");
+        row("cut beyond the end", {"cut", "@song.mp3", "@out.mp3", "--from", "1", "--to", "10.5"},
+            "\"@song.mp3\" plays for 10 seconds; 10.5 seconds lies beyond its end.");
+        row("cut that starts beyond the end",
+            {"cut", "@song.mp3", "@out.mp3", "--from", "0:11", "--to", "0:12"},
+            "\"@song.mp3\" plays for 10 seconds; 12 seconds lies beyond its end.");
+        row("join beyond the end", {"join", "@song.mp3", "@song.mp3", "--at", "11"},
+            "\"@song.mp3\" plays for 10 seconds; 11 seconds lies beyond its end.");
+        row("divide into a missing folder", {"divide", "@song.mp3", "@nowhere", "--parts", "2"},
+            "Cannot write \"@nowhere/Varnosk1.mp3\": its folder does not exist.");
+        row("cut into a missing folder",
+            {"cut", "@song.mp3", "@nowhere/out.mp3", "--from", "1", "--to", "2"},
+            "Cannot write \"@nowhere/out.mp3\": its folder does not exist.");
+        row("unreadable file", {"cut", "@locked.mp3", "@open/out.mp3", "--from", "1", "--to", "2"},
+            "Cannot read \"@locked.mp3\": permission denied.", true);
+        row("divide into a folder that cannot be written",
+            {"divide", "@song.mp3", "@closed", "--parts", "2"},
+            "Cannot write \"@closed/Varnosk1.mp3\": permission denied.", true);
+        row("cut into a folder that cannot be written",
+            {"cut", "@song.mp3", "@closed/out.mp3", "--from", "1", "--to", "2"},
+            "Cannot write \"@closed/out.mp3\": permission denied.", true);
+        row("join in a folder that cannot be written",
+            {"join", "@closed/song.mp3", "@song.mp3", "--at", "end"},
+            "Cannot create \"@closed/.Varnosk-*.part\": permission denied. \"@closed/song.mp3\" "
+            "is unchanged.",
+            true);
+    }
+    void failuresExitWith1AndOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, asOrdinaryUser);
+        QFETCH(QString, line);
+        const FolderSnapshot before(m_dir.path());
+        const CliResult result =
+            runCli(inFolder(arguments),
+                   asOrdinaryUser ? CliProcess::User::Ordinary : CliProcess::User::Same);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray());
+        const QRegularExpression expected(
+            QRegularExpression::wildcardToRegularExpression("varnosk-cli: " + inFolder(line)));
+        QVERIFY2(expected.match(QString::fromUtf8(result.err.chopped(1))).hasMatch(),
+                 result.err.constData());
+        QVERIFY(result.err.endsWith('\n'));
+        QCOMPARE(result.err.count('\n'), 1);
+        QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
+    }
+
+    void theBarShowsOnATerminalOnly_data()
+    {
+        QTest::addColumn<CliProcess::Stderr>("stderrTo");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<bool>("bar");
+        QTest::newRow("terminal") << CliProcess::Stderr::Terminal << false << true;
+        QTest::newRow("terminal, quiet") << CliProcess::Stderr::Terminal << true << false;
+        QTest::newRow("pipe") << CliProcess::Stderr::Pipe << false << false;
+    }
+    void theBarShowsOnATerminalOnly()
+    {
+        QFETCH(CliProcess::Stderr, stderrTo);
+        QFETCH(bool, quiet);
+        QFETCH(bool, bar);
+        QStringList arguments = inFolder({"divide", "@song.mp3", "@open", "--parts", "4"});
+        if (quiet)
+            arguments << "--quiet";
+        CliProcess run(arguments, stderrTo);
+        const CliResult result = run.finish();
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QByteArray());
+        // Four steps of 25, each drawn, and the line cleared at the end.
+        const QByteArray drawn = TerminalProgress::line(25) + TerminalProgress::line(50) +
+                                 TerminalProgress::line(75) + TerminalProgress::line(100) + "\r" +
+                                 QByteArray(TerminalProgress::line(0).size() - 1, ' ') + "\r";
+        QCOMPARE(result.err, bar ? drawn : QByteArray());
+    }
+
+    void linksNoGuiLibrary()
+    {
+        const QString ldd = QStandardPaths::findExecutable("ldd");
+        QVERIFY2(!ldd.isEmpty(), "ldd is missing");
+        QProcess process;
+        process.start(ldd, {cliExecutable()});
+        QVERIFY(process.waitForFinished());
+        const QString libraries = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QVERIFY2(libraries.contains("libQt6Core.so"), qPrintable(libraries));
+        QVERIFY2(!libraries.contains("libQt6Gui"), qPrintable(libraries));
+        QVERIFY2(!libraries.contains("libQt6Widgets"), qPrintable(libraries));
+    }
+
+    void anInterruptLeavesEveryFileAsItWas_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("cut, Ctrl+C")
+            << QStringList{"cut", "@big/long.mp3", "@big/cut.mp3", "--from", "1", "--to", "10000"}
+            << SIGINT << 130;
+        QTest::newRow("divide, Ctrl+C")
+            << QStringList{"divide", "@big/long.mp3", "@big", "--parts", "3"} << SIGINT << 130;
+        QTest::newRow("join at the end, Ctrl+C")
+            << QStringList{"join", "@big/data.bin", "@big/long.mp3", "--at", "end"} << SIGINT
+            << 130;
+        QTest::newRow("join at the start, kill")
+            << QStringList{"join", "@big/data.bin", "@big/long.mp3", "--at", "start"} << SIGTERM
+            << 143;
+    }
+    void anInterruptLeavesEveryFileAsItWas()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, signal);
+        const QString big = path("big");
+        if (!QFileInfo::exists(big)) {
+            QVERIFY(QDir(m_dir.path()).mkdir("big"));
+            // Large enough that the copy is still under way when the signal arrives.
+            writeRepeated(path("big/long.mp3"), fixture("tone440-cbr128-frames-only.mp3"),
+                          160 * MiB / 40542);
+            writeRepeated(path("big/data.bin"), patternBytes(MiB + 7), 192);
+        }
+        writeFile(path("big/cut.mp3"), "an older cut");
+        const QStringList before = identities(big);
+
+        CliProcess run(inFolder(arguments), CliProcess::Stderr::Terminal);
+        // The bar shows once the copy runs.
+        QVERIFY(run.waitForTerminal("%", 60000));
+        run.sendSignal(signal);
+        const CliResult result = run.finish();
+
+        QTEST(result.exitCode, "exitCode");
+        QVERIFY2(result.err.endsWith("\rvarnosk-cli: interrupted; no file was changed\r\n"),
+                 result.err.right(200).constData());
+        QCOMPARE(identities(big), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliProgram)
+#include "test_cli_program.moc"
