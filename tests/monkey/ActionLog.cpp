@@ -65,6 +65,15 @@ void removeCrashHooks()
 
 } // namespace
 
+#ifdef VARNOSK_SANITIZED
+// The undefined-behaviour checker keeps a runtime of its own beside the address checker's and
+// ends the process without the death callback; ending by abort() lets the signal hook print.
+extern "C" const char* __ubsan_default_options()
+{
+    return "abort_on_error=1";
+}
+#endif
+
 ActionLog::ActionLog(const QString& replay)
 {
     append(replay);
