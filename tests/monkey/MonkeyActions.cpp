@@ -97,21 +97,14 @@ MonkeyActions::Action MonkeyActions::next(QRandomGenerator& random)
         Maker make;
     };
     static const Kind kinds[] = {
-        {34, &MonkeyActions::pressButton},
-        {6, &MonkeyActions::clickLine},
-        {7, &MonkeyActions::dragLine},
-        {4, &MonkeyActions::clickClock},
-        {6, &MonkeyActions::pickRemovalMenu},
-        {3, &MonkeyActions::pickTimeMenu},
-        {2, &MonkeyActions::pickMenuBar},
-        {10, &MonkeyActions::clickPlaylist},
-        {3, &MonkeyActions::dropOnPlaylist},
-        {5, &MonkeyActions::typeNumber},
-        {3, &MonkeyActions::clickOption},
-        {2, &MonkeyActions::clickMute},
-        {2, &MonkeyActions::pressShortcut},
-        {2, &MonkeyActions::movePointer},
-        {1, &MonkeyActions::wait},
+        {34, &MonkeyActions::pressButton},   {6, &MonkeyActions::clickLine},
+        {7, &MonkeyActions::dragLine},       {3, &MonkeyActions::markRange},
+        {4, &MonkeyActions::clickClock},     {6, &MonkeyActions::pickRemovalMenu},
+        {3, &MonkeyActions::pickTimeMenu},   {2, &MonkeyActions::pickMenuBar},
+        {10, &MonkeyActions::clickPlaylist}, {3, &MonkeyActions::dropOnPlaylist},
+        {5, &MonkeyActions::typeNumber},     {3, &MonkeyActions::clickOption},
+        {2, &MonkeyActions::clickMute},      {2, &MonkeyActions::pressShortcut},
+        {2, &MonkeyActions::movePointer},    {1, &MonkeyActions::wait},
     };
     int total = 0;
     for (const Kind& kind : kinds)
@@ -213,6 +206,26 @@ MonkeyActions::Action MonkeyActions::dragLine(QRandomGenerator& random)
                     moveTo(bar, last);
                 }
                 release(bar, last, Qt::LeftButton);
+            }};
+}
+
+MonkeyActions::Action MonkeyActions::markRange(QRandomGenerator& random)
+{
+    const int from = random.bounded(1001);
+    const int to = random.bounded(1001);
+    return {QStringLiteral("mark a cut from %1 to %2 of the seek line")
+                .arg(fraction(from), fraction(to)),
+            [this, from, to] {
+                const CutPanel& cut = m_window.cutPanel();
+                reach(cut.Pos);
+                const int y = cut.Pos->height() / 2;
+                click(cut.Pos, QPoint(cut.Pos->width() * from / 1000, y));
+                click(cut.optClipMark[0], cut.optClipMark[0]->rect().center());
+                const QWidget* thumb = cut.Pos->findChild<CustomControl*>();
+                press(cut.Pos, thumb->geometry().center(), Qt::LeftButton);
+                moveTo(cut.Pos, QPoint(cut.Pos->width() * to / 1000, y));
+                release(cut.Pos, QPoint(cut.Pos->width() * to / 1000, y), Qt::LeftButton);
+                click(cut.optClipMark[1], cut.optClipMark[1]->rect().center());
             }};
 }
 
@@ -337,6 +350,29 @@ MonkeyActions::Action MonkeyActions::dropOnPlaylist(QRandomGenerator& random)
                 QApplication::sendEvent(list->viewport(), &enter);
                 QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(list->viewport(), &drop);
+            }};
+}
+
+MonkeyActions::Action MonkeyActions::pressListKey(QRandomGenerator& random)
+{
+    static const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Up", Qt::Key_Up, {}},
+                {"Down", Qt::Key_Down, {}},
+                {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier},
+                {"Home", Qt::Key_Home, {}},
+                {"End", Qt::Key_End, {}},
+                {"Page Down", Qt::Key_PageDown, {}},
+                {"Ctrl+A", Qt::Key_A, Qt::ControlModifier}};
+    const auto& key = keys[random.bounded(int(std::size(keys)))];
+    return {QStringLiteral("press %1 on the playlist").arg(key.name), [this, &key] {
+                QListWidget* list = m_window.cutPanel().lstPlayList;
+                reach(list);
+                list->setFocus(Qt::TabFocusReason);
+                typeKey(key.key, key.modifiers);
             }};
 }
 

@@ -17,9 +17,9 @@ class frmMain;
 
 // A user's random actions on the main window: presses of every button (by mouse and by keys),
 // clicks and drags on the seek line and the volume bar, clicks on the clock, picks in the pop-up
-// menus and the menu bar, clicks, double clicks and drops on the playlist, typing into the
-// number boxes. Mouse and keys arrive through the window system, as a user's do, so pop-up menus
-// and mouse grabs route them. An action is drawn from the generator alone and adapts to the
+// menus and the menu bar, clicks, double clicks, keys and drops on the playlist, typing into
+// the number boxes. Mouse and keys arrive through the window system, as a user's do, so pop-up
+// menus and mouse grabs route them. An action is drawn from the generator alone and adapts to the
 // window only when it runs: the same seed draws the same actions.
 class MonkeyActions
 {
@@ -45,12 +45,15 @@ private:
     Action pressButton(QRandomGenerator& random);
     Action clickLine(QRandomGenerator& random);
     Action dragLine(QRandomGenerator& random);
+    // Presses the start button at one place and the end button at another, as a user marks.
+    Action markRange(QRandomGenerator& random);
     Action clickClock(QRandomGenerator& random);
     Action pickRemovalMenu(QRandomGenerator& random);
     Action pickTimeMenu(QRandomGenerator& random);
     Action pickMenuBar(QRandomGenerator& random);
     Action clickPlaylist(QRandomGenerator& random);
     Action dropOnPlaylist(QRandomGenerator& random);
+    Action pressListKey(QRandomGenerator& random);
     Action typeNumber(QRandomGenerator& random);
     Action clickOption(QRandomGenerator& random);
     Action clickMute(QRandomGenerator& random);

@@ -3,6 +3,9 @@
 #include "ActionLog.h"
 #include "MonkeyScratch.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 MonkeyPrompts::MonkeyPrompts(MonkeyScratch& scratch, ActionLog& log, quint32 seed,
                              std::function<QString()> playingFile)
     : m_scratch(scratch), m_log(log), m_random(seed), m_playingFile(std::move(playingFile))
@@ -14,6 +17,15 @@ bool MonkeyPrompts::cancels()
     return m_random.bounded(8) == 0;
 }
 
+void MonkeyPrompts::think()
+{
+    if (m_random.bounded(2) == 0)
+        return;
+    QEventLoop modal;
+    QTimer::singleShot(m_random.bounded(60), &modal, &QEventLoop::quit);
+    modal.exec();
+}
+
 QString MonkeyPrompts::oneOf(const QStringList& choices)
 {
     return choices[m_random.bounded(int(choices.size()))];
@@ -23,6 +35,7 @@ bool MonkeyPrompts::askYesNo(QWidget* owner, const QString& text, const QString&
 {
     const bool yes = m_random.bounded(2) == 1;
     answerYesNo(yes);
+    think();
     m_log.note(QStringLiteral("asked \"%1\": %2").arg(text, yes ? "Yes" : "No"));
     return ScriptedPrompts::askYesNo(owner, text, title);
 }
@@ -37,6 +50,7 @@ QStringList MonkeyPrompts::pickOpenFiles(const FilePickerRequest& request)
                 oneOf(m_random.bounded(4) == 0 ? m_scratch.otherFiles() : m_scratch.musicFiles()));
     }
     answerOpen(files);
+    think();
     m_log.note(
         QStringLiteral("open picker: %1").arg(files.isEmpty() ? "cancel" : files.join(", ")));
     return ScriptedPrompts::pickOpenFiles(request);
@@ -54,6 +68,7 @@ QString MonkeyPrompts::pickSaveFile(const FilePickerRequest& request)
         m_scratch.expectOutput(file + ".mp3"); // where the dialog completes the name
     }
     answerSave(file);
+    think();
     m_log.note(QStringLiteral("save picker: %1").arg(file.isEmpty() ? "cancel" : file));
     return ScriptedPrompts::pickSaveFile(request);
 }
@@ -62,6 +77,7 @@ QString MonkeyPrompts::pickFolder(QWidget* owner, const QString& title, const QS
 {
     const QString folder = cancels() ? QString() : oneOf(m_scratch.folderChoices());
     answerFolder(folder);
+    think();
     m_log.note(QStringLiteral("folder picker: %1").arg(folder.isEmpty() ? "cancel" : folder));
     return ScriptedPrompts::pickFolder(owner, title, startFolder);
 }
@@ -70,5 +86,6 @@ void MonkeyPrompts::showMessage(QWidget* owner, const QString& text, const QStri
                                 MessageIcon icon)
 {
     m_log.note(QStringLiteral("message \"%1\" (%2): %3").arg(title, messageIconName(icon), text));
+    think();
     ScriptedPrompts::showMessage(owner, text, title, icon);
 }

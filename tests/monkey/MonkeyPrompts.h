@@ -11,7 +11,8 @@ class MonkeyScratch;
 // Prompts that answer every picker at random from the scratch folder's choices, a cancel now
 // and then, and keep every message the window shows. The answers come from a generator of their
 // own, so that which pickers open does not change which actions follow. A cut target answered
-// here becomes an expected output of the run.
+// here becomes an expected output of the run. Like a modal box or picker, a prompt now and then
+// runs an event loop of its own while the user reads or looks: timers and copies go on meanwhile.
 class MonkeyPrompts : public ScriptedPrompts
 {
 public:
@@ -28,6 +29,7 @@ public:
 
 private:
     bool cancels(); // about one answer in eight is a cancel
+    void think();
     QString oneOf(const QStringList& choices);
 
     MonkeyScratch& m_scratch;

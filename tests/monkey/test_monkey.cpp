@@ -22,7 +22,7 @@
 // its event loop for long, and changes no file but the outputs of the jobs it was asked to do.
 //
 // VARNOSK_MONKEY_SEED and VARNOSK_MONKEY_ACTIONS choose the run; a failed run prints both with
-// its action log, so that it can be run again.
+// its action log, so that it can be run again. VARNOSK_MONKEY_LOG prints the log of a passed run.
 class TestMonkey : public QObject
 {
     Q_OBJECT
@@ -163,10 +163,10 @@ void TestMonkey::randomActionsBreakNothing()
     m_actions = &actions;
     const auto forget = qScopeGuard([this] { m_actions = nullptr; });
 
-    EventLoopWatchdog watchdog(HangAfter, [&log] {
+    EventLoopWatchdog watchdog(HangAfter, [] {
         fprintf(stderr, "The event loop stood still for %lld s.\n",
                 static_cast<long long>(HangAfter.count()));
-        std::abort();
+        std::abort(); // the log's crash hook prints the log
     });
     QRandomGenerator random(seed);
     QElapsedTimer runTime;
@@ -195,19 +195,22 @@ void TestMonkey::randomActionsBreakNothing()
         }
     }
 
-    log.begin(count + 1, QStringLiteral("close what is open, wait for the copy, close the window"));
+    log.begin(count + 1, QStringLiteral("close the window, while a copy may still run"));
     watchdog.setTag(count + 1);
     actions.closeLeftovers();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.surgery().copyRunning(), 60000);
+    window.close();
+    // A close during a copy waits for the copy to end.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 60000);
+    QVERIFY(!window.surgery().copyRunning());
     QCOMPARE(scratch.unexpectedChanges(), QStringList());
     const QString messages = messageFault(prompts, window);
     QVERIFY2(messages.isEmpty(), qPrintable(messages));
     for (const QString& url : actions.openedUrls())
         QCOMPARE(url, sourceCodePageAddress());
-    window.close();
-    QTRY_VERIFY(!window.isVisible());
     cMCI(processMediaService()).CloseMCI();
 
+    if (qEnvironmentVariableIsSet("VARNOSK_MONKEY_LOG"))
+        log.print();
     qInfo("run time: %.1f s for %d actions", runTime.elapsed() / 1000.0, count);
     const int stalled = watchdog.longestStallTag();
     qInfo("longest event-loop stall: %.0f ms, during action %d (%s)", watchdog.longestStallMs(),
