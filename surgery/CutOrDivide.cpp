@@ -48,10 +48,14 @@ void CutOrDivide(const QString& source, const QString& target, int count, const 
 
 namespace {
 
-SurgeryError emptySource(const QString& job, const QString& source)
+// The length of a source that holds something to cut or divide.
+qint64 sourceLength(const QString& job, const QString& source, const ChunkFiles& files)
 {
-    return SurgeryError(SurgeryError::InvalidArgument,
-                        QStringLiteral("Cannot %1 \"%2\": the file is empty.").arg(job, source));
+    const qint64 length = files.FileLength(source);
+    if (length == 0)
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Cannot %1 \"%2\": the file is empty.").arg(job, source));
+    return length;
 }
 
 SurgeryError emptyMark(const QString& source, const QString& reason)
@@ -110,6 +114,9 @@ CopyPlan dividePlan(const AudioTimes& times, const QList<qint64>& boundaries, co
 void Cut(const QString& source, const QString& target, const CutMark& mark, ProgressSink& bar,
          const ChunkFiles& files)
 {
+    // A missing or empty file is reported for what it is, not as a length the player cannot
+    // tell.
+    sourceLength(QStringLiteral("cut"), source, files);
     const qint64 seconds = playSecondsFromLength(mark.LengthReply, source);
     const MarkSeconds marked = markSeconds(mark.ClipMarkLeft, mark.ClipMarkWidth);
     CutSeconds(source, target, marked.from, marked.to, seconds, bar, files);
@@ -118,8 +125,7 @@ void Cut(const QString& source, const QString& target, const CutMark& mark, Prog
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
                 qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files)
 {
-    if (files.FileLength(source) == 0)
-        throw emptySource(QStringLiteral("cut"), source);
+    sourceLength(QStringLiteral("cut"), source, files);
     const AudioTimes times(source, playSeconds);
     const CutRange range = cutRange(times, fromSeconds, toSeconds);
     if (!(toSeconds > fromSeconds))
@@ -139,7 +145,7 @@ void Divide(const QString& source, const QString& folder, int count, ProgressSin
         throw SurgeryError(
             SurgeryError::InvalidArgument,
             QStringLiteral("Cannot divide \"%1\" into %2 parts.").arg(source).arg(count));
-    const qint64 length = files.FileLength(source);
+    const qint64 length = sourceLength(QStringLiteral("divide"), source, files);
     if (count > MostParts)
         throw SurgeryError(SurgeryError::Overflow,
                            QStringLiteral("Cannot divide \"%1\" into %2 parts: at most %3 parts "
@@ -147,8 +153,6 @@ void Divide(const QString& source, const QString& folder, int count, ProgressSin
                                .arg(source)
                                .arg(count)
                                .arg(MostParts));
-    if (length == 0)
-        throw emptySource(QStringLiteral("divide"), source);
     const AudioTimes times(source, 0);
     const QList<qint64> boundaries = divideBoundaries(times.index(), count);
     if (boundaries.isEmpty())

@@ -34,14 +34,13 @@ QByteArray cutOf(const QByteArray& source)
     return source.mid(640000 - 1, 2240000 - 640000);
 }
 
-// The divide's parts of a source: whole chunks each, the last one with the rest.
+// The divide's parts of a source: length div count bytes each, the last one with the rest.
 QList<QByteArray> partsOf(const QByteArray& source)
 {
-    constexpr qint64 chunk = 1 << 20;
-    const qint64 whole = source.size() / divideParts / chunk * chunk;
+    const qint64 size = source.size() / divideParts;
     QList<QByteArray> parts;
     for (int part = 0; part < divideParts; ++part)
-        parts.append(source.mid(part * whole, part + 1 < divideParts ? whole : -1));
+        parts.append(source.mid(part * size, part + 1 < divideParts ? size : -1));
     return parts;
 }
 

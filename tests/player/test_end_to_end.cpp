@@ -5,6 +5,7 @@
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "playback/cMCI.h"
+#include "surgery/Mp3FrameIndex.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -68,10 +69,11 @@ private slots:
         QCOMPARE(rig.prompts.messages()[0].text,
                  QString("Part of music has been saved successfully"));
         QCOMPARE(rig.prompts.messages()[0].title, QString("Finish"));
-        const qint64 length = source.size();
-        const qint64 start = std::max<qint64>(1, qint64(std::floor(left)) * length / 5);
-        const qint64 end = qint64(std::floor(left + width)) * length / 5;
-        QCOMPARE(readFile(target), source.mid(start - 1, end - start));
+        // From the frame that holds the start second to the frame that holds the end second.
+        const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
+        const qint64 start = index.byteAtMs(qint64(std::floor(left)) * 1000);
+        const qint64 end = index.byteAtMs(qint64(std::floor(left + width)) * 1000);
+        QCOMPARE(readFile(target), source.mid(start, end - start));
     }
 
     void trackPlaysToItsEndAndRestsStoppedAtZero()

@@ -6,6 +6,8 @@
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "player/Player.h"
+#include "surgery/Mp3FrameIndex.h"
+#include "surgery/PartBoundaries.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -66,6 +68,23 @@ class TestBadInput : public QObject
         return {}; // empty
     }
 
+    // Where the audio of ms starts in the MP3 bytes: the offset of the frame that holds it.
+    static qint64 byteAtMs(const QByteArray& bytes, qint64 ms)
+    {
+        return Mp3FrameIndex::ofBytes(bytes).byteAtMs(ms);
+    }
+
+    // Bytes written from an MP3 source, with the source's header frame blanked out: a file
+    // written in its place holds that frame rewritten to describe itself, the same size.
+    static QByteArray withoutHeaderFrame(QByteArray bytes, const QByteArray& source)
+    {
+        const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
+        if (const std::optional<Mp3HeaderFrame>& header = index.headerFrame())
+            bytes.replace(header->offset, header->info.bytes.size(),
+                          QByteArray(header->info.bytes.size(), '\0'));
+        return bytes;
+    }
+
     static QString unknownLength(const QString& file)
     {
         return QString("The play length of \"%1\" is unknown: the player answered \"\" instead "
@@ -115,16 +134,17 @@ void TestBadInput::cutOfABadSource_data()
     QTest::newRow("deleted while playing") << "mp3" << true << missing << qint64(-1);
     QTest::newRow("folder") << "folder" << false
                             << "Cannot read \"FILE\": it is a folder, not a file." << qint64(-1);
-    QTest::newRow("empty file") << "empty" << false << unknown << qint64(-1);
+    QTest::newRow("empty file") << "empty" << false << "Cannot cut \"FILE\": the file is empty."
+                                << qint64(-1);
     QTest::newRow("text named .mp3") << "text" << false << unknown << qint64(-1);
+    // The frames place the times, whatever the play length in whole seconds: 0 s to 1 s of a
+    // 0.6 s file is all of it.
     QTest::newRow("shorter than one second")
-        << "short" << false
-        << "\"FILE\" plays for less than one second, so no time in it can be turned into a byte "
-           "position."
-        << qint64(-1);
-    // 0 s to 1 s of 1 s in 25,000 bytes.
+        << "short" << false << "Part of music has been saved successfully" << qint64(10000);
+    // 0 s to 1 s of 1 s: up to the frame that holds 1 s.
     QTest::newRow("truncated MP3")
-        << "truncated" << false << "Part of music has been saved successfully" << qint64(24999);
+        << "truncated" << false << "Part of music has been saved successfully"
+        << byteAtMs(contentOf("truncated"), 1000);
 }
 
 void TestBadInput::cutOfABadSource()
@@ -151,7 +171,10 @@ void TestBadInput::cutOfABadSource()
     } else {
         QCOMPARE(rig.messages(), QStringList{finishBox(message)});
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList{"+part.mp3"});
-        QCOMPARE(readFile(rig.path("part.mp3")), contentOf(kind).left(savedSize));
+        const QByteArray part = readFile(rig.path("part.mp3"));
+        QCOMPARE(part.size(), savedSize);
+        QCOMPARE(withoutHeaderFrame(part, contentOf(kind)),
+                 withoutHeaderFrame(contentOf(kind).left(savedSize), contentOf(kind)));
     }
 }
 
@@ -203,9 +226,9 @@ void TestBadInput::divideOfABadSource_data()
                                   << QStringList();
     QTest::newRow("folder") << "folder"
                             << "Cannot read \"FILE\": it is a folder, not a file." << QStringList();
-    // Bytes are bytes: nothing in the divide reads them as music.
-    QTest::newRow("empty file: two empty parts")
-        << "empty" << divided << QStringList{"+parts/Varnosk1.mp3", "+parts/Varnosk2.mp3"};
+    QTest::newRow("empty file") << "empty"
+                                << "Cannot divide \"FILE\": the file is empty." << QStringList();
+    // Not MP3: parts of equal bytes, the last one to the end.
     QTest::newRow("text named .mp3")
         << "text" << divided << QStringList{"+parts/Varnosk1.mp3", "+parts/Varnosk2.mp3"};
 }
@@ -233,7 +256,7 @@ void TestBadInput::divideOfABadSource()
     const qsizetype half = bytes.size() / 2;
     if (!failed) {
         QCOMPARE(readFile(folder + "/Varnosk1.mp3"), bytes.left(half));
-        QCOMPARE(readFile(folder + "/Varnosk2.mp3"), bytes.mid(half, half));
+        QCOMPARE(readFile(folder + "/Varnosk2.mp3"), bytes.mid(half));
     }
 }
 
@@ -341,18 +364,18 @@ void TestBadInput::joinOfBadFiles_data()
         << end << "mp3"
         << "missing"
         << "Cannot read \"FILE2\": the file does not exist." << QStringList();
-    QTest::newRow("empty file 2 adds nothing") << end << "mp3"
-                                               << "empty" << ending << QStringList();
-    QTest::newRow("empty file 1 becomes file 2")
-        << start << "empty"
-        << "mp3"
-        << "File has been attached as a begining successfully" << QStringList{"~one.mp3"};
+    const QString empty1 = "Cannot join \"FILE1\": the file is empty.";
+    QTest::newRow("empty file 2") << end << "mp3"
+                                  << "empty"
+                                  << "Cannot join \"FILE2\": the file is empty." << QStringList();
+    QTest::newRow("empty file 1") << start << "empty"
+                                  << "mp3" << empty1 << QStringList();
     QTest::newRow("text named .mp3 as file 2") << end << "mp3"
                                                << "text" << ending << QStringList{"~one.mp3"};
     QTest::newRow("middle, file 1 missing") << middle << "missing"
                                             << "mp3" << missing1 << QStringList();
     QTest::newRow("middle, file 1 empty") << middle << "empty"
-                                          << "mp3" << unknownLength("FILE1") << QStringList();
+                                          << "mp3" << empty1 << QStringList();
     QTest::newRow("middle, text named .mp3 as file 1")
         << middle << "text"
         << "mp3" << unknownLength("FILE1") << QStringList();
@@ -388,8 +411,11 @@ void TestBadInput::joinOfBadFiles()
     QCOMPARE(rig.messages(), QStringList{joined ? finishBox(message) : errorBox(message)});
     QCOMPARE(before.changesTo(rig.snapshot()), changes);
     if (joined && mode == 2) {
-        // 1 s of the truncated file's 1 s: file 2 goes after all its bytes.
-        QCOMPARE(readFile(file1), contentOf(kind1) + contentOf(kind2));
+        // At the frame of file 1 that holds 1 s.
+        const QByteArray old = contentOf(kind1);
+        const qint64 head = byteAtMs(old, 1000);
+        QCOMPARE(withoutHeaderFrame(readFile(file1), old),
+                 withoutHeaderFrame(old.left(head) + contentOf(kind2) + old.mid(head), old));
     }
 }
 
@@ -413,13 +439,13 @@ void TestBadInput::typedInsertTimes_data()
                                << "0" << qint64(-1);
     QTest::newRow("3 s of 2") << "0"
                               << "3" << qint64(-1);
-    // File 1: 40,959 bytes playing 2 whole seconds.
+    // File 1 plays 2.5 s; file 2 goes in at the frame that holds the time.
     QTest::newRow("0.02 min is 1.2 s") << "0.02"
-                                       << "" << qint64(24575);
+                                       << "" << byteAtMs(mp3(), 1200);
     QTest::newRow("blanks before 1 s") << " 0"
-                                       << " 1" << qint64(20479);
-    QTest::newRow("the very end") << "0"
-                                  << "2" << qint64(40959);
+                                       << " 1" << byteAtMs(mp3(), 1000);
+    QTest::newRow("the last whole second") << "0"
+                                           << "2" << byteAtMs(mp3(), 2000);
 }
 
 void TestBadInput::typedInsertTimes()
@@ -447,7 +473,8 @@ void TestBadInput::typedInsertTimes()
     } else {
         QCOMPARE(rig.messages(),
                  QStringList{finishBox("File has been attached as a middling successfully")});
-        QCOMPARE(readFile(file1), mp3().left(head) + contentOf("text") + mp3().mid(head));
+        QCOMPARE(withoutHeaderFrame(readFile(file1), mp3()),
+                 withoutHeaderFrame(mp3().left(head) + contentOf("text") + mp3().mid(head), mp3()));
     }
 }
 
@@ -535,11 +562,16 @@ void TestBadInput::oddNamesWorkEverywhere()
              (QStringList{finishBox("Part of music has been saved successfully"),
                           finishBox("Your file has been divided successfully"),
                           finishBox("File has been attached as a middling successfully")}));
+    // The cut and part 1 hold their own header frames; the rest is the song's bytes.
     const QByteArray old = mp3();
-    QCOMPARE(readFile(cut), old.left(20478));
-    QCOMPARE(readFile(folder + "/Varnosk1.mp3"), old.left(20479));
-    QCOMPARE(readFile(folder + "/Varnosk2.mp3"), old.mid(20479, 20479));
-    QCOMPARE(readFile(song), old.left(20479) + old.left(20478) + old.mid(20479));
+    const qint64 second = byteAtMs(old, 1000);
+    const qint64 half = equalTimeBoundaries(Mp3FrameIndex::ofBytes(old), 2)[1];
+    QCOMPARE(withoutHeaderFrame(readFile(cut), old), withoutHeaderFrame(old.left(second), old));
+    QCOMPARE(withoutHeaderFrame(readFile(folder + "/Varnosk1.mp3"), old),
+             withoutHeaderFrame(old.left(half), old));
+    QCOMPARE(readFile(folder + "/Varnosk2.mp3"), old.mid(half));
+    QCOMPARE(withoutHeaderFrame(readFile(song), old),
+             withoutHeaderFrame(old.left(second) + readFile(cut) + old.mid(second), old));
     const QString inFolder = "+" + folderName + "/";
     QCOMPARE(sorted(before.changesTo(rig.snapshot())),
              sorted({inFolder + "Varnosk1.mp3", inFolder + "Varnosk2.mp3", inFolder + "cut " + name,
