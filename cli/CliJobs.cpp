@@ -25,33 +25,32 @@ qint64 playLengthMs(const QString& file, const ChunkFiles& files)
     return decoder->lengthMs();
 }
 
-// The seek bar runs from 0 to the play length in whole seconds.
+// The seek bar runs from 0 to the play length in whole seconds; it places times in data.
 qint64 playSeconds(qint64 lengthMs)
 {
     return lengthMs / 1000;
 }
 
+// A time lies within the file up to its very end, on the player's clock of whole milliseconds.
 void requireWithin(double seconds, qint64 lengthMs, const QString& file)
 {
-    if (seconds <= playSeconds(lengthMs))
+    if (std::round(seconds * 1000) <= double(lengthMs))
         return;
     throw SurgeryError(
         SurgeryError::InvalidArgument,
         QStringLiteral("\"%1\" plays for %2 seconds; %3 seconds lies beyond its end.")
             .arg(file)
-            .arg(playSeconds(lengthMs))
+            .arg(double(lengthMs) / 1000)
             .arg(seconds));
 }
 
+// The window's cut of whole marked seconds, at any fraction of a second.
 void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
 {
     const qint64 lengthMs = playLengthMs(request.first, files);
     requireWithin(request.to, lengthMs, request.first);
-    // The seek bar marks whole seconds.
-    const float from = std::floor(request.from);
-    const float to = std::floor(request.to);
-    const CutMark mark{from, to - from, QString::number(lengthMs)};
-    Cut(request.first, request.second, mark, bar, files);
+    CutSeconds(request.first, request.second, request.from, request.to, playSeconds(lengthMs), bar,
+               files);
 }
 
 void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
@@ -74,6 +73,7 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
         requireWithin(request.at, lengthMs, request.first);
         at.mode = JoinMode::Middle;
         at.playSeconds = playSeconds(lengthMs);
+        // As the window reads a typed time.
         at.seconds = insertSeconds(0, request.at);
         break;
     }

@@ -7,7 +7,7 @@ class ProgressSink;
 
 // Runs a cut, divide or join with the engine calls the window makes for the same request, so the
 // files written are the same: the play length is the one the player reports for the file, and a
-// time lies within the file when the player's seek bar reaches it. Progress goes to bar and bytes
-// move through files. Every failure is thrown as a SurgeryError whose description names the file
-// and the reason.
+// time lands at the start of the frame that holds it. Progress goes to bar and bytes move through
+// files. Every failure is thrown as a SurgeryError whose description names the file and the
+// reason.
 void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files);

@@ -195,12 +195,18 @@ private slots:
         row("cut of an empty file", {"cut", "@empty.mp3", "@out.mp3", "--from", "1", "--to", "2"},
             "Cannot tell how long \"@empty.mp3\" plays: The file is empty.");
         row("cut beyond the end", {"cut", "@song.mp3", "@out.mp3", "--from", "1", "--to", "10.5"},
-            "\"@song.mp3\" plays for 10 seconds; 10.5 seconds lies beyond its end.");
+            "\"@song.mp3\" plays for 10.135 seconds; 10.5 seconds lies beyond its end.");
         row("cut that starts beyond the end",
             {"cut", "@song.mp3", "@out.mp3", "--from", "0:11", "--to", "0:12"},
-            "\"@song.mp3\" plays for 10 seconds; 12 seconds lies beyond its end.");
+            "\"@song.mp3\" plays for 10.135 seconds; 12 seconds lies beyond its end.");
+        row("cut within one frame",
+            {"cut", "@song.mp3", "@out.mp3", "--from", "5.001", "--to", "5.002"},
+            "Cannot cut \"@song.mp3\": the mark holds no audio.");
+        row("divide into more parts than frames",
+            {"divide", "@song.mp3", "@open", "--parts", "400"},
+            "Cannot divide \"@song.mp3\" into 400 parts: it holds only 388 frames of audio.");
         row("join beyond the end", {"join", "@song.mp3", "@song.mp3", "--at", "11"},
-            "\"@song.mp3\" plays for 10 seconds; 11 seconds lies beyond its end.");
+            "\"@song.mp3\" plays for 10.135 seconds; 11 seconds lies beyond its end.");
         row("divide into a missing folder", {"divide", "@song.mp3", "@nowhere", "--parts", "2"},
             "Cannot write \"@nowhere/Varnosk1.mp3\": its folder does not exist.");
         row("cut into a missing folder",

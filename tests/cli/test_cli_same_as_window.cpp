@@ -1,8 +1,10 @@
 #include "CliProcess.h"
 #include "GeneratedFiles.h"
+#include "RecordingProgress.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "controls/MorphButton.h"
+#include "surgery/CutOrDivide.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +12,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -105,7 +108,6 @@ private slots:
         cut("cut from the start", "0", "3", 0, 3);
         cut("cut in the middle", "0:02", "0:07", 2, 7);
         cut("cut to the end", "5", "10", 5, 10);
-        cut("cut with fractions", "2.5", "0:07.9", 2.5f, 7.9f);
         const auto divide = [](const char* name, const char* parts) {
             QTest::newRow(name) << QStringList{"divide", "@song.mp3", "@parts", "--parts", parts}
                                 << WindowRequest{"divide", 0, 0, parts, 1, {}, {}};
@@ -150,6 +152,45 @@ private slots:
         QTemporaryDir laid;
         lay(laid.path());
         QVERIFY(filesIn(laid.path()) != byCli);
+    }
+
+    // The window marks whole seconds; a time on the command line may have a fraction, and the cut
+    // then starts and ends at the frames that hold the times, as the engine cuts them.
+    void fractionsCutAtTheFramesThatHoldThem_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<double>("fromSeconds");
+        QTest::addColumn<double>("toSeconds");
+        QTest::newRow("halves") << "2.5"
+                                << "0:07.5" << 2.5 << 7.5;
+        QTest::newRow("a millisecond in") << "0.001"
+                                          << "9.999" << 0.001 << 9.999;
+        QTest::newRow("to the very end") << "0:00.7"
+                                         << "10.135" << 0.7 << 10.135;
+    }
+    void fractionsCutAtTheFramesThatHoldThem()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(double, fromSeconds);
+        QFETCH(double, toSeconds);
+        QTemporaryDir folder;
+        lay(folder.path());
+        const QString song = folder.filePath("song.mp3");
+        const QString byEngine = folder.filePath("engine.mp3");
+        const QString whole = folder.filePath("whole.mp3");
+        RecordingProgress bar;
+        CutSeconds(song, byEngine, fromSeconds, toSeconds, 10, bar);
+        CutSeconds(song, whole, std::floor(fromSeconds), std::floor(toSeconds), 10, bar);
+
+        const CliResult result =
+            runCli({"cut", song, folder.filePath("cut.mp3"), "--from", from, "--to", to});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(readFile(folder.filePath("cut.mp3")), readFile(byEngine));
+        // The fraction counts: the whole seconds alone cut elsewhere.
+        QVERIFY(readFile(byEngine) != readFile(whole));
     }
 };
 
