@@ -16,9 +16,12 @@
 #include "window/cBrowseForFolder.h"
 #include "window/cCommonDLG.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <limits>
 
 namespace {
@@ -41,6 +44,16 @@ QString beforeFirstNul(const QString& text)
 QString ownDescription(const SurgeryError& error)
 {
     return error.description();
+}
+
+// Whether two paths name one file: through symbolic links when both exist, by name otherwise.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
 // The channel answers in a blank-padded field; a message quotes the answer itself.
@@ -97,6 +110,31 @@ void SurgeryCommands::showFinish(const QString& text)
     s.prompts->showMessage(s.owner, text, "Finish", MessageIcon::Information);
 }
 
+QString SurgeryCommands::playerFile() const
+{
+    const QString quoted = s.player->FileName();
+    return quoted.mid(1, quoted.size() - 2);
+}
+
+void SurgeryCommands::letPlayerGoOf(const QString& output)
+{
+    // A file the player holds that a job writes over would pair the new bytes with the old play
+    // length and an old mark.
+    const QString held = playerFile();
+    if (!held.isEmpty() && !output.isEmpty() && sameFile(output, held))
+        s.closePlayerFile();
+}
+
+QString SurgeryCommands::partOfPlayerFile(const QString& folder, double count) const
+{
+    static const QRegularExpression partName(QStringLiteral("^Varnosk([1-9][0-9]*)\\.mp3$"));
+    const QRegularExpressionMatch match = partName.match(QFileInfo(playerFile()).fileName());
+    const qint64 part = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    if (part < 1 || part > count || count > MostParts)
+        return {};
+    return partFileName(folder, int(part));
+}
+
 bool SurgeryCommands::refuseWhileCopying()
 {
     if (!copyRunning())
@@ -145,9 +183,9 @@ void SurgeryCommands::fltCutAndSave_Click()
     if (target.isEmpty())
         return;
 
-    const QString quoted = s.player->FileName();
-    const QString source = quoted.mid(1, quoted.size() - 2);
+    const QString source = playerFile();
     const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
+    letPlayerGoOf(target);
     startCopy(
         cutBar(),
         [source, target, mark](ProgressSink& bar, const ChunkFiles& files) {
@@ -184,6 +222,7 @@ void SurgeryCommands::fltDivide_Click()
     const QString source = divide.txtSourcediv->text();
     const QString folder = divide.txtDir->text();
     const QString typed = divide.txtNumDivide->text();
+    letPlayerGoOf(partOfPlayerFile(folder, roundHalfEven(v)));
     startCopy(
         *divide.ProgressBar1,
         [source, folder, typed, count = roundHalfEven(v)](ProgressSink& bar,
@@ -267,6 +306,7 @@ void SurgeryCommands::fltMerge_Click()
         at.seconds = insertSeconds(request.minutes, request.seconds);
     }
 
+    letPlayerGoOf(request.file1);
     startCopy(
         *join.Progress,
         [file1 = request.file1, file2 = request.file2,

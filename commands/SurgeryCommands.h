@@ -34,6 +34,8 @@ public:
         cCommonDLG* dialog;  // the window's shared file dialog
         cMCI* player;        // the player's channel: its file is the one that is cut
         MediaService* media; // for the join's own channel
+        // Stops the player and closes its file, before a job writes over that file.
+        std::function<void()> closePlayerFile;
     };
 
     SurgeryCommands(const Services& services, const CutPanel& cut, const DividePanel& divide,
@@ -79,6 +81,13 @@ private:
     // Learns file 1's play length through a channel of its own; the player's file is closed.
     qint64 joinPlaySeconds(const QString& file1);
     void refuseInsertTime();
+    // The file the player opened last, without the channel's quotes; empty before any.
+    QString playerFile() const;
+    // Closes the player's file when output, a file the job about to start writes, is that file.
+    void letPlayerGoOf(const QString& output);
+    // Of the parts a divide into count parts writes to folder, the one that may be the player's
+    // file: the part of the number in its name, when the divide writes that part.
+    QString partOfPlayerFile(const QString& folder, double count) const;
 
     // Controls one panel's command uses on another panel.
     // The join's insert time: the minutes and seconds boxes in the divide panel's frame.

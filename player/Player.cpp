@@ -1,13 +1,14 @@
 #include "player/Player.h"
 
+#include "base/LenientNumber.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "player/TimeDisplay.h"
 #include "playback/cMCI.h"
-#include "base/LenientNumber.h"
+#include "player/TimeDisplay.h"
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -17,6 +18,14 @@ namespace {
 qint64 replyMilliseconds(const QString& reply)
 {
     return static_cast<qint64>(leadingNumber(reply));
+}
+
+// The entry's text with the length tag at its end. The tag of an earlier play gives way: the file
+// may have been written over since, and an entry is tagged once.
+QString taggedEntry(const QString& text, const QString& tag)
+{
+    static const QRegularExpression earlierTag(QStringLiteral(" - \\[\\d{2,}:\\d{2}\\]$"));
+    return QString(text).remove(earlierTag) + tag;
 }
 
 } // namespace
@@ -40,13 +49,25 @@ void Player::releaseCutMark()
     p.clipEnd->setValue(false);
 }
 
+void Player::closeChannel()
+{
+    p.Timer1->stop();
+    p.channel->CloseMCI();
+    p.Pos->setLength(0);
+    p.Pos->SeekTo(0);
+}
+
+void Player::CloseFile()
+{
+    closeChannel();
+    p.clock->ShowClock("0000");
+    releaseCutMark();
+}
+
 void Player::Play()
 {
     if (p.lstPlayListPath->count() == 0) {
-        p.Timer1->stop();
-        p.channel->CloseMCI();
-        p.Pos->setLength(0);
-        p.Pos->SeekTo(0);
+        closeChannel();
         p.addFiles();
         return;
     }
@@ -77,10 +98,8 @@ void Player::openCurrentEntry()
     releaseCutMark();
     p.channel->Play(0);
 
-    const QString tag = LengthTag(float(lengthMs));
     QListWidgetItem* entry = p.lstPlayList->item(k);
-    if (!entry->text().endsWith(tag))
-        entry->setText(entry->text() + tag);
+    entry->setText(taggedEntry(entry->text(), LengthTag(float(lengthMs))));
     p.Timer1->start();
 }
 

@@ -44,9 +44,14 @@ public:
     void VolumeReleased();
     void MuteClicked();
     void Tick();
+    // A job is about to write over the open file: playback stops and the file is closed, and the
+    // cut mark, which marked a place in the old file, is hidden and both mark buttons released.
+    // The next Play opens the file afresh and reads its new length.
+    void CloseFile();
 
 private:
     bool modeIs(const QString& word);
+    void closeChannel();
     void openCurrentEntry();
     void releaseCutMark();
     int thumbMilliseconds() const;

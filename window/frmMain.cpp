@@ -93,8 +93,9 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
                          [this] { list->OpenFiles(); }},
                         this);
     new ClipMarkButtons(cut.optClipMark, *cut.Pos, this);
-    commands = new SurgeryCommands({this, &prompts, dialog.get(), channel.get(), &media}, cut,
-                                   divide, join, this);
+    commands = new SurgeryCommands(
+        {this, &prompts, dialog.get(), channel.get(), &media, [this] { player->CloseFile(); }}, cut,
+        divide, join, this);
 
     wireEvents();
     Form_Load();

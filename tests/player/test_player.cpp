@@ -66,6 +66,8 @@ private slots:
     void tickFollowsPositionAndStopsAtEnd();
     void stoppedPlayHidesCutMarkAndReleasesButtons();
     void emptyPlaylistPlayOpensAddDialog();
+    void closeFileLetsGoAndTheNextPlayReadsTheNewLength_data();
+    void closeFileLetsGoAndTheNextPlayReadsTheNewLength();
 };
 
 namespace {
@@ -404,6 +406,45 @@ void TestPlayer::emptyPlaylistPlayOpensAddDialog()
     QCOMPARE(rig.window.cutPanel().Pos->Length(), 0.0f);
     QVERIFY(!rig.window.Timer1()->isActive());
     QCOMPARE(rig.media.state(), State::Closed);
+}
+
+void TestPlayer::closeFileLetsGoAndTheNextPlayReadsTheNewLength_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::newRow("playing") << State::Playing;
+    QTest::newRow("paused") << State::Paused;
+    QTest::newRow("stopped") << State::Stopped;
+}
+
+void TestPlayer::closeFileLetsGoAndTheNextPlayReadsTheNewLength()
+{
+    QFETCH(State, state);
+    Rig rig;
+    rig.enter(state);
+    rig.cut().optClipMark[0]->click();
+    rig.cut().Pos->SeekTo(20);
+    rig.cut().optClipMark[1]->click();
+    rig.cut().optClipMark[1]->setValue(true); // held down when the job starts
+    QVERIFY(rig.cut().Pos->ClipMarkVisible());
+
+    rig.player().CloseFile();
+
+    QCOMPARE(rig.media.commands(), QStringList{"Close All"});
+    QCOMPARE(rig.media.state(), State::Closed);
+    QVERIFY(!rig.timerOn());
+    QCOMPARE(rig.cut().Pos->Length(), 0.0f);
+    QCOMPARE(rig.cut().Pos->Value(), 0.0f);
+    QCOMPARE(rig.digits(), QString("0000"));
+    QVERIFY(!rig.cut().Pos->ClipMarkVisible());
+    QVERIFY(!rig.cut().optClipMark[0]->value());
+    QVERIFY(!rig.cut().optClipMark[1]->value());
+
+    // A job wrote a longer a.mp3: the next play reads it, and its tag gives way to the new one.
+    rig.media.addFile("/music/a.mp3", 200'000);
+    rig.cut().Play->click();
+    QCOMPARE(rig.media.state(), State::Playing);
+    QCOMPARE(rig.cut().Pos->Length(), 200.0f);
+    QCOMPARE(rig.list()->item(0)->text(), QString("1. a.mp3 - [03:20]"));
 }
 
 QTEST_MAIN(TestPlayer)
