@@ -973,19 +973,25 @@ void TestSurgeryCommands::theWindowRunsOnDuringABigCopy()
     constexpr qint64 MiB = 1 << 20;
     Rig rig;
     rig.window.show();
-    QByteArray expected;
+    // The join puts the first 48 MiB and the next 16 MiB together again.
+    QByteArray expected = patternBytes(64 * MiB + 1, 6);
     QString written;
+    QStringList names;
     if (join) {
-        written = rig.makeFile("one.mp3", 48 * MiB, 4);
-        drive::pickJoin(rig.window, rig.prompts, written, rig.makeFile("two.mp3", 16 * MiB, 5));
-        expected = patternBytes(48 * MiB, 4) + patternBytes(16 * MiB, 5);
+        names = {"one.mp3", "two.mp3"};
+        writeFile(rig.path("one.mp3"), expected.left(48 * MiB));
+        writeFile(rig.path("two.mp3"), expected.mid(48 * MiB, 16 * MiB));
+        written = rig.path("one.mp3");
+        drive::pickJoin(rig.window, rig.prompts, written, rig.path("two.mp3"));
     } else {
         // 64 s of one byte over 64 MiB: 0 s to 64 s are the first 64 MiB.
-        rig.play(rig.makeFile("song.mp3", 64 * MiB + 1, 6), 64000);
+        names = {"part.mp3", "song.mp3"};
+        writeFile(rig.path("song.mp3"), expected);
+        rig.play(rig.path("song.mp3"), 64000);
         rig.mark(0, 64);
         written = rig.path("part.mp3");
-        expected = patternBytes(64 * MiB, 6);
     }
+    expected.chop(1);
     int passesWhileCopying = 0;
     QTimer pass;
     pass.setInterval(1);
@@ -1002,8 +1008,6 @@ void TestSurgeryCommands::theWindowRunsOnDuringABigCopy()
             openAfterClose = rig.window.isVisible();
         }
     });
-    const FolderSnapshot before = rig.snapshot();
-
     if (join) {
         rig.join().fltMerge->click();
         drive::awaitCopy(rig.window);
@@ -1016,7 +1020,8 @@ void TestSurgeryCommands::theWindowRunsOnDuringABigCopy()
     QCOMPARE(rig.messages(), (QStringList{errorBox(AnotherCopyRuns), errorBox(AnotherCopyRuns),
                                           errorBox(AnotherCopyRuns), finishBox(done)}));
     QCOMPARE(readFile(written), expected);
-    QCOMPARE(before.changesTo(rig.snapshot()), QStringList{join ? "~one.mp3" : "+part.mp3"});
+    // Nothing else is left beside them, hidden or not.
+    QCOMPARE(folderEntries(rig.dir.path()), names);
     if (closed) {
         QVERIFY(openAfterClose);
         QTRY_VERIFY(!rig.window.isVisible());
