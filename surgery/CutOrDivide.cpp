@@ -118,17 +118,25 @@ void Cut(const QString& source, const QString& target, const CutMark& mark, Prog
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
                 qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files)
 {
-    if (files.FileLength(source) == 0)
-        throw emptySource(QStringLiteral("cut"), source);
-    const AudioTimes times(source, playSeconds);
-    const CutRange range = cutRange(times, fromSeconds, toSeconds);
+    // A missing file or a folder is reported for what it is before its times are read.
+    files.FileLength(source);
+    CutSeconds(AudioTimes(source, playSeconds), target, fromSeconds, toSeconds, bar, files);
+}
+
+void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
+                double toSeconds, ProgressSink& bar, const ChunkFiles& files)
+{
+    if (source.fileSize() == 0)
+        throw emptySource(QStringLiteral("cut"), source.file());
+    const CutRange range = cutRange(source, fromSeconds, toSeconds);
     if (!(toSeconds > fromSeconds))
-        throw emptyMark(source, QStringLiteral("the mark is shorter than one second."));
+        throw emptyMark(source.file(), QStringLiteral("the mark is shorter than one second."));
     if (range.size() < 0)
-        throw emptyMark(source, QStringLiteral("the mark ends before the first byte of the file."));
+        throw emptyMark(source.file(),
+                        QStringLiteral("the mark ends before the first byte of the file."));
     if (range.size() == 0)
-        throw emptyMark(source, QStringLiteral("the mark holds no audio."));
-    const Stretch marked{&times, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
+        throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
+    const Stretch marked{&source, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
     runCopy(cutPlan(truePieces({marked}), target), bar, files);
 }
 
