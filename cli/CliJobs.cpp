@@ -2,20 +2,26 @@
 
 #include "base/SurgeryError.h"
 #include "playback/Mp3Decoder.h"
+#include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
-// The play length of file in milliseconds, as the media service reports it once the file is
-// open, found by the decoder's own scan: no audio device is needed.
-qint64 playLengthMs(const QString& file, const ChunkFiles& files)
+// A file that is missing, a folder or unreadable is reported for what it is.
+void requireReadable(const QString& file, const ChunkFiles& files)
 {
-    // A file that is missing, a folder or unreadable is reported for what it is.
     files.FileLength(file);
     files.ReadChunk(file, 1, 0);
+}
+
+// The play length of file in milliseconds as the media service reports it once the file is open,
+// from the decoder's own scan: no audio device is needed.
+qint64 decodedLengthMs(const QString& file)
+{
     MediaStatus status = MediaStatus::Ok;
     const std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(file, status);
     if (!decoder)
@@ -44,13 +50,21 @@ void requireWithin(double seconds, qint64 lengthMs, const QString& file)
             .arg(seconds));
 }
 
-// The window's cut of whole marked seconds, at any fraction of a second.
+// The window's cut of whole marked seconds, at any fraction of a second. The frame index of an
+// MP3 file scans it as the player does, so its length is the player's and the file is scanned
+// once; other files get their length from the decoder and their times in proportion to it.
 void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
 {
-    const qint64 lengthMs = playLengthMs(request.first, files);
-    requireWithin(request.to, lengthMs, request.first);
-    CutSeconds(request.first, request.second, request.from, request.to, playSeconds(lengthMs), bar,
-               files);
+    const QString& source = request.first;
+    requireReadable(source, files);
+    std::optional<AudioTimes> times(std::in_place, source, 0);
+    qint64 lengthMs = times->index().lengthMs();
+    if (!times->isMp3()) {
+        lengthMs = decodedLengthMs(source);
+        times.emplace(source, playSeconds(lengthMs));
+    }
+    requireWithin(request.to, lengthMs, source);
+    CutSeconds(*times, request.second, request.from, request.to, bar, files);
 }
 
 void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
@@ -69,7 +83,10 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
             at.mode = JoinMode::Start;
             break;
         }
-        const qint64 lengthMs = playLengthMs(request.first, files);
+        // The join reads file 1's frames itself; the decoder's scan is the quicker way to the
+        // length before it.
+        requireReadable(request.first, files);
+        const qint64 lengthMs = decodedLengthMs(request.first);
         requireWithin(request.at, lengthMs, request.first);
         at.mode = JoinMode::Middle;
         at.playSeconds = playSeconds(lengthMs);

@@ -49,12 +49,17 @@ void CutOrDivide(const QString& source, const QString& target, int count, const 
 namespace {
 
 // The length of a source that holds something to cut or divide.
+SurgeryError emptySource(const QString& job, const QString& source)
+{
+    return SurgeryError(SurgeryError::InvalidArgument,
+                        QStringLiteral("Cannot %1 \"%2\": the file is empty.").arg(job, source));
+}
+
 qint64 sourceLength(const QString& job, const QString& source, const ChunkFiles& files)
 {
     const qint64 length = files.FileLength(source);
     if (length == 0)
-        throw SurgeryError(SurgeryError::InvalidArgument,
-                           QStringLiteral("Cannot %1 \"%2\": the file is empty.").arg(job, source));
+        throw emptySource(job, source);
     return length;
 }
 
@@ -125,16 +130,25 @@ void Cut(const QString& source, const QString& target, const CutMark& mark, Prog
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
                 qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files)
 {
+    // A missing, empty or folder source is reported for what it is before its times are read.
     sourceLength(QStringLiteral("cut"), source, files);
-    const AudioTimes times(source, playSeconds);
-    const CutRange range = cutRange(times, fromSeconds, toSeconds);
+    CutSeconds(AudioTimes(source, playSeconds), target, fromSeconds, toSeconds, bar, files);
+}
+
+void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
+                double toSeconds, ProgressSink& bar, const ChunkFiles& files)
+{
+    if (source.fileSize() == 0)
+        throw emptySource(QStringLiteral("cut"), source.file());
+    const CutRange range = cutRange(source, fromSeconds, toSeconds);
     if (!(toSeconds > fromSeconds))
-        throw emptyMark(source, QStringLiteral("the mark is shorter than one second."));
+        throw emptyMark(source.file(), QStringLiteral("the mark is shorter than one second."));
     if (range.size() < 0)
-        throw emptyMark(source, QStringLiteral("the mark ends before the first byte of the file."));
+        throw emptyMark(source.file(),
+                        QStringLiteral("the mark ends before the first byte of the file."));
     if (range.size() == 0)
-        throw emptyMark(source, QStringLiteral("the mark holds no audio."));
-    const Stretch marked{&times, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
+        throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
+    const Stretch marked{&source, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
     runCopy(cutPlan(truePieces({marked}), target), bar, files);
 }
 

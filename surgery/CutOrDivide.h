@@ -65,6 +65,9 @@ void Cut(const QString& source, const QString& target, const CutMark& mark, Prog
 // no audio, are refused before anything is written.
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
                 qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
+// The same, with the times of the source already read, for a caller that needed them first.
+void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
+                double toSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
 
 // Divides source into count parts of equal play time (of equal bytes for data), which together
 // hold every byte of it. An empty source, and more parts than it has frames (bytes for data), are

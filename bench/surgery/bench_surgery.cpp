@@ -235,8 +235,9 @@ void joinAgainstCat(const QDir& dir, const QString& original)
     removeFiles({file1, file2, peer});
 }
 
-// A real MP3 of about 1 GiB: a tone encoded once, its frames repeated. Cut nearly whole, against
-// ffmpeg copying the same time range without decoding.
+// A real MP3 of about 1 GiB: a tone encoded once, its frames repeated. Cut nearly whole, by the
+// engine on the copy thread and by varnosk-cli as a script runs it (the file's length scan and
+// frame index included), each against ffmpeg copying the same time range without decoding.
 void cutAgainstFfmpeg(const QDir& dir)
 {
     const QString tone = dir.filePath("tone.mp3");
@@ -273,26 +274,38 @@ void cutAgainstFfmpeg(const QDir& dir)
 
     const QString source = dir.filePath("long.mp3");
     const QString ours = dir.filePath("long-cut.mp3");
+    const QString byCli = dir.filePath("long-cli.mp3");
     const QString peer = dir.filePath("long-ffmpeg.mp3");
     writeRepeated(source, piece, copies);
     warmCache(source);
     const qint64 playMilliseconds = copies * frames * 1152 * 1000 / 44100;
     const qint64 seconds = playMilliseconds / 1000;
     const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
+    const Rival ffmpeg{[&] { removeFiles({peer}); },
+                       [&] {
+                           runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
+                                              QString::number(seconds - 120), "-c", "copy", peer});
+                           runTool("sync", {peer});
+                       }};
 
     StallMeter cuts;
-    const Timings times =
-        medianOf(Runs, ourCut(cuts, source, ours, mark),
-                 {[&] { removeFiles({peer}); },
-                  [&] {
-                      runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
-                                         QString::number(seconds - 120), "-c", "copy", peer});
-                      runTool("sync", {peer});
-                  }});
+    const Timings times = medianOf(Runs, ourCut(cuts, source, ours, mark), ffmpeg);
     printFigure("cut_mp3_ms", times.ours);
     printFigure("ffmpeg_copy_ms", times.peer);
     printFigure("cut_vs_ffmpeg_copy", times.ratio);
-    removeFiles({tone, source, ours, peer});
+
+    const Timings cli =
+        medianOf(Runs,
+                 {[&] { removeFiles({byCli}); },
+                  [&] {
+                      runTool(VARNOSK_CLI, {"cut", source, byCli, "--from", "60", "--to",
+                                            QString::number(seconds - 60), "--quiet"});
+                  }},
+                 ffmpeg);
+    printFigure("cli_cut_ms", cli.ours);
+    printFigure("cli_ffmpeg_copy_ms", cli.peer);
+    printFigure("cli_cut_vs_ffmpeg_copy", cli.ratio);
+    removeFiles({tone, source, ours, byCli, peer});
 }
 
 // Names given on the command line (cut, divide, join, mp3) pick some of the measurements.
