@@ -10,6 +10,7 @@
 #include "window/frmMain.h"
 #include "window/frmMenu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
@@ -86,6 +87,12 @@ MonkeyActions::MonkeyActions(frmMain& window, MonkeyScratch& scratch, ActionLog&
 {
     std::sort(m_buttons.begin(), m_buttons.end(),
               [](MorphButton* a, MorphButton* b) { return a->objectName() < b->objectName(); });
+    // However the button was pressed (mouse, keys, a mnemonic, a screen reader's delayed click),
+    // its click reads the panel as the command does.
+    QObject::connect(window.dividePanel().fltDivide, &MorphButton::Click, &m_connections,
+                     [this] { expectDivideOutputs(); });
+    QObject::connect(window.joinPanel().fltMerge, &MorphButton::Click, &m_connections,
+                     [this] { m_scratch.expectOutput(m_window.joinPanel().txtSource->text()); });
 }
 
 MonkeyActions::Action MonkeyActions::next(QRandomGenerator& random)
@@ -147,8 +154,15 @@ MonkeyActions::Action MonkeyActions::pressButton(QRandomGenerator& random)
         return {QStringLiteral("press %1 (%2 button)").arg(button->objectName(), buttonName(mouse)),
                 [this, button, mouse] {
                     reach(button);
-                    expectOutputsOf(button);
                     click(button, button->rect().center(), mouse);
+                }};
+    }
+    if (way == 19) {
+        return {QStringLiteral("press %1 (screen reader)").arg(button->objectName()),
+                [this, button] {
+                    reach(button);
+                    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                        QAccessibleActionInterface::pressAction());
                 }};
     }
     const int key = way < 18 ? Qt::Key_Space : Qt::Key_Return;
@@ -156,7 +170,6 @@ MonkeyActions::Action MonkeyActions::pressButton(QRandomGenerator& random)
                 .arg(button->objectName(), key == Qt::Key_Space ? "Space" : "Enter"),
             [this, button, key] {
                 reach(button);
-                expectOutputsOf(button);
                 button->setFocus(Qt::TabFocusReason);
                 typeKey(key);
             }};
@@ -286,14 +299,8 @@ MonkeyActions::Action MonkeyActions::pickMenuBar(QRandomGenerator& random)
     const int openFor = random.bounded(100);
     const QString name = about ? QStringLiteral("mnuAbout") : QStringLiteral("mnuDownload");
     return {QStringLiteral("pick %1 in the menu bar").arg(name), [this, name, about, openFor] {
-                if (about) {
-                    // The About window is modal: its own loop runs until the user closes it.
-                    QTimer::singleShot(openFor, &m_window, [] {
-                        if (auto* form =
-                                qobject_cast<FormAbout*>(QApplication::activeModalWidget()))
-                            form->close();
-                    });
-                }
+                if (about)
+                    closeAboutAfter(openFor);
                 QMenuBar* bar = m_window.menuBar();
                 const QAction* action = m_window.findChild<QAction*>(name);
                 click(bar, bar->actionGeometry(const_cast<QAction*>(action)).center());
@@ -418,9 +425,24 @@ MonkeyActions::Action MonkeyActions::clickMute(QRandomGenerator&)
 
 MonkeyActions::Action MonkeyActions::pressShortcut(QRandomGenerator& random)
 {
-    const bool elapsed = random.bounded(2) == 0;
-    return {QStringLiteral("press Ctrl+%1").arg(elapsed ? 'T' : 'R'),
-            [this, elapsed] { typeKey(elapsed ? Qt::Key_T : Qt::Key_R, Qt::ControlModifier); }};
+    // The clock modes, and the mnemonics of the menu bar and of "&Cut and Save As".
+    static const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    } shortcuts[] = {{"Ctrl+T", Qt::Key_T, Qt::ControlModifier},
+                     {"Ctrl+R", Qt::Key_R, Qt::ControlModifier},
+                     {"Alt+C", Qt::Key_C, Qt::AltModifier},
+                     {"Alt+D", Qt::Key_D, Qt::AltModifier},
+                     {"Alt+A", Qt::Key_A, Qt::AltModifier}};
+    const auto& shortcut = shortcuts[random.bounded(int(std::size(shortcuts)))];
+    const int openFor = random.bounded(100);
+    return {QStringLiteral("press %1").arg(shortcut.name), [this, &shortcut, openFor] {
+                if (shortcut.key == Qt::Key_A)
+                    closeAboutAfter(openFor);
+                typeKey(shortcut.key, shortcut.modifier);
+            }};
 }
 
 MonkeyActions::Action MonkeyActions::movePointer(QRandomGenerator& random)
@@ -513,19 +535,14 @@ void MonkeyActions::pickInPopup(int item, const QString& menuName)
     click(menu, menu->actionGeometry(actions[item]).center());
 }
 
-void MonkeyActions::expectOutputsOf(MorphButton* button)
+void MonkeyActions::expectDivideOutputs()
 {
-    if (button == m_window.dividePanel().fltDivide) {
-        const QString folder = m_window.dividePanel().txtDir->text();
-        const double count =
-            roundHalfEven(leadingNumber(m_window.dividePanel().txtNumDivide->text()));
-        if (folder.isEmpty())
-            return;
-        for (int part = 1; part <= std::min<double>(count, MostParts); ++part)
-            m_scratch.expectOutput(QStringLiteral("%1/Varnosk%2.mp3").arg(folder).arg(part));
-    } else if (button == m_window.joinPanel().fltMerge) {
-        m_scratch.expectOutput(m_window.joinPanel().txtSource->text());
-    }
+    const QString folder = m_window.dividePanel().txtDir->text();
+    const double count = roundHalfEven(leadingNumber(m_window.dividePanel().txtNumDivide->text()));
+    if (folder.isEmpty())
+        return;
+    for (int part = 1; part <= std::min<double>(count, MostParts); ++part)
+        m_scratch.expectOutput(QStringLiteral("%1/Varnosk%2.mp3").arg(folder).arg(part));
 }
 
 void MonkeyActions::giveBackActivation()
@@ -536,7 +553,17 @@ void MonkeyActions::giveBackActivation()
         QApplication::activeWindow() == &m_window)
         return;
     m_window.activateWindow();
-    QTest::qWaitForWindowActive(&m_window, 1000);
+    if (!QTest::qWaitForWindowActive(&m_window, 1000))
+        m_log.note(QStringLiteral("the window did not become active again"));
+}
+
+void MonkeyActions::closeAboutAfter(int ms)
+{
+    // The About window is modal: its own loop runs until the user closes it.
+    QTimer::singleShot(ms, &m_window, [] {
+        if (auto* form = qobject_cast<FormAbout*>(QApplication::activeModalWidget()))
+            form->close();
+    });
 }
 
 void MonkeyActions::closeLeftovers()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QPoint>
 #include <QRandomGenerator>
 #include <QString>
@@ -15,12 +16,12 @@ class QWidget;
 class SeekLine;
 class frmMain;
 
-// A user's random actions on the main window: presses of every button (by mouse and by keys),
-// clicks and drags on the seek line and the volume bar, clicks on the clock, picks in the pop-up
-// menus and the menu bar, clicks, double clicks, keys and drops on the playlist, typing into
-// the number boxes. Mouse and keys arrive through the window system, as a user's do, so pop-up
-// menus and mouse grabs route them. An action is drawn from the generator alone and adapts to the
-// window only when it runs: the same seed draws the same actions.
+// A user's random actions on the main window: presses of every button (by mouse, by keys and by
+// a screen reader), clicks and drags on the seek line and the volume bar, clicks on the clock,
+// picks in the pop-up menus and the menu bar, shortcuts, clicks, double clicks, keys and drops
+// on the playlist, typing into the number boxes. Mouse and keys arrive through the window
+// system, as a user's do, so pop-up menus and mouse grabs route them. An action is drawn from the
+// generator alone and adapts to the window only when it runs: the same seed draws the same actions.
 class MonkeyActions
 {
 public:
@@ -73,8 +74,10 @@ private:
     // Picks item (from 0; past the last: Escape; -1: leaves the menu open) in the pop-up menu
     // the action before opened.
     void pickInPopup(int item, const QString& menuName);
-    // Tells the scratch folder which files the job a press of button may start will write.
-    void expectOutputsOf(MorphButton* button);
+    // Closes the About window, if one opens, after ms.
+    void closeAboutAfter(int ms);
+    // Tells the scratch folder which parts the divide a click starts may write.
+    void expectDivideOutputs();
     SeekLine* line(int index) const;
 
     frmMain& m_window;
@@ -82,4 +85,5 @@ private:
     ActionLog& m_log;
     QList<MorphButton*> m_buttons; // every button of the window, by name
     QStringList m_openedUrls;
+    QObject m_connections; // ends the connections to the window's buttons with the actions
 };
