@@ -44,11 +44,8 @@ void CopyRunner::start(Job job)
     m_cancelled = false;
     m_thread = QThread::create([this, job = std::move(job)] {
         SignalledProgress bar([this](float value) { emit progressed(value); });
-        const ChunkFiles files([this] {
-            if (m_cancelled)
-                throw SurgeryError(SurgeryError::FileAccess,
-                                   QStringLiteral("The copy was cancelled."));
-        });
+        ChunkFiles files;
+        files.setStopRequest([this] { return m_cancelled.load(); });
         try {
             job(bar, files);
         } catch (const SurgeryError& error) {

@@ -20,6 +20,7 @@ class CopyRunner : public QObject
 
 public:
     // A copy: it moves its bytes through files and reports to bar, both on the copy's thread.
+    // files carries the runner's stop request.
     using Job = std::function<void(ProgressSink& bar, const ChunkFiles& files)>;
 
     explicit CopyRunner(QObject* parent = nullptr);
@@ -34,7 +35,8 @@ public:
 
     // Starts job; only when the runner is not busy.
     void start(Job job);
-    // Asks a running copy to stop at its next checkpoint; it then fails and removes what it wrote.
+    // Asks a running copy to stop after its current chunk, or before its files take their
+    // targets' places; it then fails and removes what it wrote.
     void cancel() { m_cancelled = true; }
 
     // How the latest copy ended: its failure, or nothing when it succeeded.

@@ -68,7 +68,7 @@ private slots:
                  QString("Cannot read \"%1\": the file does not exist.").arg(absent));
     }
 
-    // A cancelled join stops at its next checkpoint and leaves file 1 and its folder as they were.
+    // A cancelled join stops after its current chunk and leaves file 1 and its folder as they were.
     void aCancelledJoinLeavesFile1AsItWas()
     {
         const QString folder = m_dir.filePath("join");
@@ -89,7 +89,7 @@ private slots:
                     atSecondChunk.release();
                     cancelled.acquire();
                 }
-                files.checkpoint();
+                files.stopIfRequested();
             });
             Join(file1, file2, {JoinMode::Start}, bar, held);
         });
@@ -100,7 +100,8 @@ private slots:
         QVERIFY(finished.wait(60000));
         QVERIFY(runner.failure());
         QCOMPARE(runner.failure()->description(),
-                 QString("The copy was cancelled. \"%1\" is unchanged.").arg(file1));
+                 QString("The copy was stopped before it was complete. \"%1\" is unchanged.")
+                     .arg(file1));
         QCOMPARE(readFile(file1), patternBytes(5000000, 2));
         QCOMPARE(folderEntries(folder), (QStringList{"one.mp3", "two.mp3"}));
     }
