@@ -54,6 +54,19 @@ QString buttonName(Qt::MouseButton button)
     }
 }
 
+// An index from 0, each drawn in proportion to its weight.
+int drawWeighted(QRandomGenerator& random, const QList<int>& weights)
+{
+    int total = 0;
+    for (int weight : weights)
+        total += weight;
+    int draw = random.bounded(total);
+    int index = 0;
+    while (draw >= weights[index])
+        draw -= weights[index++];
+    return index;
+}
+
 // Left most of the time, the others now and then.
 Qt::MouseButton drawButton(QRandomGenerator& random, int leftOutOfTen)
 {
@@ -109,20 +122,18 @@ MonkeyActions::Action MonkeyActions::next(QRandomGenerator& random)
         {4, &MonkeyActions::clickClock},     {6, &MonkeyActions::pickRemovalMenu},
         {3, &MonkeyActions::pickTimeMenu},   {2, &MonkeyActions::pickMenuBar},
         {10, &MonkeyActions::clickPlaylist}, {3, &MonkeyActions::dropOnPlaylist},
-        {5, &MonkeyActions::typeNumber},     {3, &MonkeyActions::clickOption},
-        {2, &MonkeyActions::clickMute},      {2, &MonkeyActions::pressShortcut},
-        {2, &MonkeyActions::movePointer},    {1, &MonkeyActions::wait},
+        {2, &MonkeyActions::pressListKey},   {5, &MonkeyActions::typeNumber},
+        {3, &MonkeyActions::clickOption},    {2, &MonkeyActions::clickMute},
+        {2, &MonkeyActions::pressShortcut},  {2, &MonkeyActions::movePointer},
+        {1, &MonkeyActions::wait},
     };
-    int total = 0;
-    for (const Kind& kind : kinds)
-        total += kind.weight;
-    int draw = random.bounded(total);
-    for (const Kind& kind : kinds) {
-        if (draw < kind.weight)
-            return (this->*kind.make)(random);
-        draw -= kind.weight;
-    }
-    Q_UNREACHABLE();
+    static const QList<int> weights = [] {
+        QList<int> list;
+        for (const Kind& kind : kinds)
+            list.append(kind.weight);
+        return list;
+    }();
+    return (this->*kinds[drawWeighted(random, weights)].make)(random);
 }
 
 // ---- the actions ----
@@ -136,18 +147,10 @@ MonkeyActions::Action MonkeyActions::pressButton(QRandomGenerator& random)
         {"optClipMark(0)", 3}, {"optClipMark(1)", 3}, {"fltCutAndSave", 3}, {"OpenFiles", 2},
         {"fltDivide", 3},      {"fltMerge", 3},       {"fltBrowse(0)", 2},  {"fltBrowse(1)", 2},
         {"fltBrowse3", 2},     {"fltBrowse1", 2}};
-    int total = 0;
+    QList<int> buttonWeights;
     for (const MorphButton* each : m_buttons)
-        total += weights.value(each->objectName(), 1);
-    int draw = random.bounded(total);
-    MorphButton* button = m_buttons.first();
-    for (MorphButton* each : m_buttons) {
-        draw -= weights.value(each->objectName(), 1);
-        if (draw < 0) {
-            button = each;
-            break;
-        }
-    }
+        buttonWeights.append(weights.value(each->objectName(), 1));
+    MorphButton* button = m_buttons[drawWeighted(random, buttonWeights)];
     const int way = random.bounded(20);
     if (way < 16) {
         const Qt::MouseButton mouse = way < 14 ? Qt::LeftButton : drawButton(random, 0);
@@ -262,11 +265,7 @@ MonkeyActions::Action MonkeyActions::clickClock(QRandomGenerator& random)
 MonkeyActions::Action MonkeyActions::pickRemovalMenu(QRandomGenerator& random)
 {
     static const QStringList items = {"Selected", "All but selected", "All", "Escape", "nothing"};
-    static const int weights[] = {30, 20, 15, 20, 15};
-    int draw = random.bounded(100);
-    int item = 0;
-    while (draw >= weights[item])
-        draw -= weights[item++];
+    const int item = drawWeighted(random, {30, 20, 15, 20, 15});
     const Qt::MouseButton button = drawButton(random, 6);
     return {QStringLiteral("open the removal menu (%1 button), pick %2")
                 .arg(buttonName(button), items[item]),
@@ -459,7 +458,7 @@ MonkeyActions::Action MonkeyActions::movePointer(QRandomGenerator& random)
 MonkeyActions::Action MonkeyActions::wait(QRandomGenerator& random)
 {
     // Long enough for the clock to tick and a short file to play to its end.
-    const int ms = 200 + random.bounded(1400);
+    const int ms = 200 + random.bounded(1000);
     return {QStringLiteral("wait %1 ms").arg(ms), [ms] { QTest::qWait(ms); }};
 }
 

@@ -6,14 +6,15 @@
 #include "WatchedMediaService.h"
 #include "WindowRig.h"
 #include "commands/SurgeryCommands.h"
-#include "playback/cMCI.h"
 #include "window/OpenURL.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 #include <cstdlib>
 
 // A user who never tires and never reads: thousands of random actions on the real window and
@@ -181,7 +182,7 @@ void TestMonkey::randomActionsBreakNothing()
         actions.giveBackActivation();
         action.perform();
         // A user's pace varies: sometimes the next action comes before the loop has idled.
-        QTest::qWait(random.bounded(8));
+        QTest::qWait(random.bounded(6));
 
         const QString fault = playlistFault(window);
         QVERIFY2(fault.isEmpty(),
@@ -207,7 +208,6 @@ void TestMonkey::randomActionsBreakNothing()
     QVERIFY2(messages.isEmpty(), qPrintable(messages));
     for (const QString& url : actions.openedUrls())
         QCOMPARE(url, sourceCodePageAddress());
-    cMCI(processMediaService()).CloseMCI();
 
     if (qEnvironmentVariableIsSet("VARNOSK_MONKEY_LOG"))
         log.print();
