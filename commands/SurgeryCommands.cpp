@@ -177,9 +177,16 @@ void SurgeryCommands::fltCutAndSave_Click()
     s.dialog->setHWnd(s.owner);
     s.dialog->setFlags(SaveWithPrompt);
     s.dialog->ShowSave();
+    const QString target = s.dialog->FileName();
+    // The picker runs an event loop of its own: a copy that started meanwhile (a screen reader's
+    // delayed press) keeps the copy thread and its bar, and the cut is refused.
+    if (copyRunning()) {
+        if (!target.isEmpty())
+            showError(AnotherCopyRuns);
+        return;
+    }
     // The cut shows its progress on the join panel's bar.
     cutBar().setValue(0);
-    const QString target = s.dialog->FileName();
     if (target.isEmpty())
         return;
 

@@ -102,6 +102,8 @@ private slots:
     void nothingEmptyIsCalledSuccess_data();
     void nothingEmptyIsCalledSuccess();
     void noSecondCommandStartsWhileACopyRuns();
+    void aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut_data();
+    void aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut();
     void closingDuringACopyWaitsForIt();
     void theWindowRunsOnDuringABigCopy_data();
     void theWindowRunsOnDuringABigCopy();
@@ -931,6 +933,38 @@ void TestSurgeryCommands::noSecondCommandStartsWhileACopyRuns()
     rig.join().fltMerge->click();
     drive::awaitCopy(rig.window);
     QCOMPARE(rig.messages().last(), finishBox("File has been attached as a ending successfully"));
+}
+
+// The save picker runs an event loop of its own, as a modal dialog does. A copy that starts
+// meanwhile (a divide, as a screen reader's delayed press starts it) has the copy thread, and
+// the cut is refused once the picker closes; a cancelled picker says nothing, as always.
+void TestSurgeryCommands::aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("target chosen")
+        << "part.mp3" << QStringList{errorBox(AnotherCopyRuns), finishBox(Divided)};
+    QTest::newRow("picker cancelled") << "" << QStringList{finishBox(Divided)};
+}
+
+void TestSurgeryCommands::aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, messages);
+    Rig rig;
+    rig.play(rig.makeFile("song.mp3", 10000000), 100000);
+    rig.mark(10, 45);
+    QVERIFY(QDir().mkpath(rig.path("parts")));
+    drive::pickDivide(rig.window, rig.prompts, rig.makeFile("whole.mp3", 3000), rig.path("parts"));
+    rig.prompts.duringNextPicker([&rig] { rig.divide().fltDivide->click(); });
+    const FolderSnapshot before = rig.snapshot();
+
+    rig.cutTo(target.isEmpty() ? target : rig.path(target));
+
+    QCOMPARE(rig.messages(), messages);
+    QCOMPARE(before.changesTo(rig.snapshot()),
+             (QStringList{"+parts/Varnosk1.mp3", "+parts/Varnosk2.mp3"}));
+    QVERIFY(rig.join().Progress->isHidden());
 }
 
 void TestSurgeryCommands::closingDuringACopyWaitsForIt()

@@ -30,15 +30,23 @@ bool ScriptedPrompts::askYesNo(QWidget* owner, const QString& text, const QStrin
     return nextAnswer(m_yesNoAnswers);
 }
 
+void ScriptedPrompts::runDuringPicker()
+{
+    if (const std::function<void()> action = std::exchange(m_duringNextPicker, {}))
+        action();
+}
+
 QStringList ScriptedPrompts::pickOpenFiles(const FilePickerRequest& request)
 {
     m_openRequests.append(request);
+    runDuringPicker();
     return nextAnswer(m_openAnswers);
 }
 
 QString ScriptedPrompts::pickSaveFile(const FilePickerRequest& request)
 {
     m_saveRequests.append(request);
+    runDuringPicker();
     return nextAnswer(m_saveAnswers);
 }
 
@@ -46,5 +54,6 @@ QString ScriptedPrompts::pickFolder(QWidget* owner, const QString& title,
                                     const QString& startFolder)
 {
     m_folderRequests.append({owner, title, startFolder});
+    runDuringPicker();
     return nextAnswer(m_folderAnswers);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <functional>
 
 struct ShownMessage
 {
@@ -37,6 +38,9 @@ public:
     void answerSave(const QString& file) { m_saveAnswers.enqueue(file); }
     void answerFolder(const QString& folder) { m_folderAnswers.enqueue(folder); }
     void answerYesNo(bool yes) { m_yesNoAnswers.enqueue(yes); }
+    // Runs action inside the next picker, before it answers: what a modal picker's own event loop
+    // runs while it is open (a timer, a screen reader's delayed press).
+    void duringNextPicker(std::function<void()> action) { m_duringNextPicker = std::move(action); }
 
     const QList<ShownMessage>& messages() const { return m_messages; }
     // Each message as "<title> (<icon>): <text>", so that a test compares them all at once.
@@ -54,6 +58,9 @@ public:
     QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
 
 private:
+    void runDuringPicker();
+
+    std::function<void()> m_duringNextPicker;
     QQueue<QStringList> m_openAnswers;
     QQueue<QString> m_saveAnswers;
     QQueue<QString> m_folderAnswers;
