@@ -1,6 +1,6 @@
 // Renders each task panel of the main window to a PNG file, for review and for the README.
+#include "dialogs/QtUserPrompts.h"
 #include "playback/MediaService.h"
-#include "window/QtUserPrompts.h"
 #include "window/frmMain.h"
 
 #include <QApplication>

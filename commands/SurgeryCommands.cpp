@@ -6,15 +6,15 @@
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "dialogs/UserPrompts.h"
+#include "dialogs/cBrowseForFolder.h"
+#include "dialogs/cCommonDLG.h"
+#include "panels/Panels.h"
 #include "playback/ScopedChannel.h"
 #include "playback/cMCI.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/TimeToBytes.h"
-#include "window/Panels.h"
-#include "window/UserPrompts.h"
-#include "window/cBrowseForFolder.h"
-#include "window/cCommonDLG.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "window/DesktopProgram.h"
 
+#include "dialogs/QtUserPrompts.h"
 #include "playback/MediaService.h"
 #include "window/OutsideFiles.h"
-#include "window/QtUserPrompts.h"
 #include "window/SingleWindow.h"
 #include "window/WindowReport.h"
 #include "window/frmMain.h"

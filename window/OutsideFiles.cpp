@@ -1,7 +1,7 @@
 #include "window/OutsideFiles.h"
 
+#include "dialogs/UserPrompts.h"
 #include "window/Playlist.h"
-#include "window/UserPrompts.h"
 
 #include <QDir>
 #include <QFile>

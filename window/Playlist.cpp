@@ -1,6 +1,6 @@
 #include "window/Playlist.h"
 
-#include "window/cCommonDLG.h"
+#include "dialogs/cCommonDLG.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #include "window/SingleWindow.h"
 
-#include "window/Settings.h"
+#include "dialogs/Settings.h"
 
 #include <QCryptographicHash>
 #include <QFile>

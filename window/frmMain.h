@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/Panels.h"
+#include "panels/Panels.h"
 
 #include <QMainWindow>
 #include <QStringList>

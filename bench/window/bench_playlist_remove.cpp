@@ -4,9 +4,9 @@
 // removes and gives the event loop a turn at every entry it keeps. That scan costs on the order
 // of n * n / 8 event-loop turns and selection look-ups, an hour or more for 20,000 entries, so
 // the two are compared on a list a tenth of that size.
+#include "dialogs/QtUserPrompts.h"
+#include "dialogs/cCommonDLG.h"
 #include "window/Playlist.h"
-#include "window/QtUserPrompts.h"
-#include "window/cCommonDLG.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

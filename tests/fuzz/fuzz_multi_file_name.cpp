@@ -1,5 +1,5 @@
 #include "FuzzTargets.h"
-#include "window/cCommonDLG.h"
+#include "dialogs/cCommonDLG.h"
 
 // Checks the promises of the split: a text shorter than four characters leaves the list alone;
 // a text without two NULs in a row is refused; otherwise the list holds the parts before the

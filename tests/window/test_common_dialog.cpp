@@ -1,7 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "WindowRig.h"
-#include "window/cBrowseForFolder.h"
-#include "window/cCommonDLG.h"
+#include "dialogs/cBrowseForFolder.h"
+#include "dialogs/cCommonDLG.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "ScriptedPrompts.h"
+#include "dialogs/cCommonDLG.h"
 #include "window/Playlist.h"
-#include "window/cCommonDLG.h"
 #include "window/frmMenu.h"
 
 #include <QAction>

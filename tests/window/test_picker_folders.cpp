@@ -2,8 +2,8 @@
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "controls/MorphButton.h"
-#include "window/cBrowseForFolder.h"
-#include "window/cCommonDLG.h"
+#include "dialogs/cBrowseForFolder.h"
+#include "dialogs/cCommonDLG.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "ScriptedPrompts.h"
 #include "WindowRig.h"
 #include "controls/MorphButton.h"
+#include "dialogs/cCommonDLG.h"
 #include "window/Playlist.h"
-#include "window/cCommonDLG.h"
 #include "window/frmMenu.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/UserPrompts.h"
+#include "dialogs/UserPrompts.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,4 +1,4 @@
-#include "window/QtUserPrompts.h"
+#include "dialogs/QtUserPrompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

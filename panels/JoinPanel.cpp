@@ -1,6 +1,6 @@
 #include "controls/MorphButton.h"
-#include "window/PanelWidgets.h"
-#include "window/Panels.h"
+#include "panels/PanelWidgets.h"
+#include "panels/Panels.h"
 
 #include <QLabel>
 #include <QLineEdit>

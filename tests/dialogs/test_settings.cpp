@@ -1,4 +1,4 @@
-#include "window/Settings.h"
+#include "dialogs/Settings.h"
 
 #include <QFile>
 #include <QSettings>

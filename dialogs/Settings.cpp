@@ -1,4 +1,4 @@
-#include "window/Settings.h"
+#include "dialogs/Settings.h"
 
 #include "base/LenientNumber.h"
 

@@ -1,4 +1,4 @@
-#include "window/PanelWidgets.h"
+#include "panels/PanelWidgets.h"
 
 #include "controls/Colors.h"
 #include "controls/MorphButton.h"

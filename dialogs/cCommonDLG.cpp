@@ -1,7 +1,7 @@
-#include "window/cCommonDLG.h"
+#include "dialogs/cCommonDLG.h"
 
-#include "window/Settings.h"
-#include "window/UserPrompts.h"
+#include "dialogs/Settings.h"
+#include "dialogs/UserPrompts.h"
 
 #include <QDir>
 #include <QFileInfo>

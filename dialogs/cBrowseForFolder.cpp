@@ -1,7 +1,7 @@
-#include "window/cBrowseForFolder.h"
+#include "dialogs/cBrowseForFolder.h"
 
-#include "window/Settings.h"
-#include "window/UserPrompts.h"
+#include "dialogs/Settings.h"
+#include "dialogs/UserPrompts.h"
 
 QString cBrowseForFolder::BrowseForFolder(QWidget* hWnd)
 {

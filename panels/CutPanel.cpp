@@ -1,8 +1,8 @@
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "window/PanelWidgets.h"
-#include "window/Panels.h"
+#include "panels/PanelWidgets.h"
+#include "panels/Panels.h"
 
 #include <QCheckBox>
 #include <QLabel>
