@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -36,6 +37,25 @@ const QStringList TypedNumbers = {"0",   "1",  "2",   "3",       "5", "2.5", "3.
 
 // A divide into more parts than this is not drawn; the outputs are named up to it.
 constexpr int MostParts = 100;
+
+// Closes the modal About window, whose own loop runs until the user closes it, within ms of its
+// opening. It looks every ms for as long as it lives: the events that QTest processes on the way
+// to the key or the click that opens the window may outlast ms, so one look could come too early.
+class AboutCloser
+{
+public:
+    explicit AboutCloser(int ms)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* form = qobject_cast<FormAbout*>(QApplication::activeModalWidget()))
+                form->close();
+        });
+        m_timer.start(std::max(ms, 1));
+    }
+
+private:
+    QTimer m_timer;
+};
 
 QString fraction(int permille)
 {
@@ -298,8 +318,9 @@ MonkeyActions::Action MonkeyActions::pickMenuBar(QRandomGenerator& random)
     const int openFor = random.bounded(100);
     const QString name = about ? QStringLiteral("mnuAbout") : QStringLiteral("mnuDownload");
     return {QStringLiteral("pick %1 in the menu bar").arg(name), [this, name, about, openFor] {
+                std::optional<AboutCloser> closer;
                 if (about)
-                    closeAboutAfter(openFor);
+                    closer.emplace(openFor);
                 QMenuBar* bar = m_window.menuBar();
                 const QAction* action = m_window.findChild<QAction*>(name);
                 click(bar, bar->actionGeometry(const_cast<QAction*>(action)).center());
@@ -438,8 +459,9 @@ MonkeyActions::Action MonkeyActions::pressShortcut(QRandomGenerator& random)
     const auto& shortcut = shortcuts[random.bounded(int(std::size(shortcuts)))];
     const int openFor = random.bounded(100);
     return {QStringLiteral("press %1").arg(shortcut.name), [this, &shortcut, openFor] {
+                std::optional<AboutCloser> closer;
                 if (shortcut.key == Qt::Key_A)
-                    closeAboutAfter(openFor);
+                    closer.emplace(openFor);
                 typeKey(shortcut.key, shortcut.modifier);
             }};
 }
@@ -554,15 +576,6 @@ void MonkeyActions::giveBackActivation()
     m_window.activateWindow();
     if (!QTest::qWaitForWindowActive(&m_window, 1000))
         m_log.note(QStringLiteral("the window did not become active again"));
-}
-
-void MonkeyActions::closeAboutAfter(int ms)
-{
-    // The About window is modal: its own loop runs until the user closes it.
-    QTimer::singleShot(ms, &m_window, [] {
-        if (auto* form = qobject_cast<FormAbout*>(QApplication::activeModalWidget()))
-            form->close();
-    });
 }
 
 void MonkeyActions::closeLeftovers()

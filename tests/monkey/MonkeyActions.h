@@ -74,8 +74,6 @@ private:
     // Picks item (from 0; past the last: Escape; -1: leaves the menu open) in the pop-up menu
     // the action before opened.
     void pickInPopup(int item, const QString& menuName);
-    // Closes the About window, if one opens, after ms.
-    void closeAboutAfter(int ms);
     // Tells the scratch folder which parts the divide a click starts may write.
     void expectDivideOutputs();
     SeekLine* line(int index) const;
