@@ -116,6 +116,9 @@ int HiddenOutput::openHidden()
 void HiddenOutput::append(const Chunk& chunk)
 {
     m_files.writeAt(m_file.fd(), m_size, chunk, m_target);
+    // Starts the disk on these bytes now, so that the flush at the end finds little left to do.
+    // Only a hint: the flush reports what goes wrong.
+    ::sync_file_range(m_file.fd(), m_size, chunk.size(), SYNC_FILE_RANGE_WRITE);
     m_size += chunk.size();
 }
 
