@@ -110,7 +110,10 @@ QStringList filesIn(const QString& folder)
 // Our cut of the mark out of source into target, on the copy thread.
 Rival ourCut(StallMeter& stalls, const QString& source, const QString& target, const CutMark& mark)
 {
-    return {[target] { removeFiles({target}); },
+    return {[source, target] {
+                removeFiles({target});
+                warmCache(source);
+            },
             [&stalls, source, target, mark] {
                 stalls.copy([&](ProgressSink& bar, const ChunkFiles& files) {
                     Cut(source, target, mark, bar, files);
@@ -134,7 +137,10 @@ void cutAgainstDd(const QDir& dir)
     StallMeter stalls;
     StallMeter peerStalls;
     const Timings times = medianOf(Runs, ourCut(stalls, source, ours, mark),
-                                   {[&] { removeFiles({peer}); },
+                                   {[&] {
+                                        removeFiles({peer});
+                                        warmCache(source);
+                                    },
                                     [&] {
                                         peerStalls.beside([&] {
                                             runTool("dd", {"if=" + source, "of=" + peer, "bs=1M",
@@ -164,13 +170,19 @@ void divideAgainstSplit(const QDir& dir, const QString& source)
     StallMeter copies;
     const Timings times =
         medianOf(Runs,
-                 {[&] { removeFiles(filesIn(oursFolder)); },
+                 {[&] {
+                      removeFiles(filesIn(oursFolder));
+                      warmCache(source);
+                  },
                   [&] {
                       copies.copy([&](ProgressSink& bar, const ChunkFiles& files) {
                           Divide(source, oursFolder, 4, bar, files);
                       });
                   }},
-                 {[&] { removeFiles(filesIn(peerFolder)); },
+                 {[&] {
+                      removeFiles(filesIn(peerFolder));
+                      warmCache(source);
+                  },
                   [&] {
                       runTool("split", {"-n", "4", source, peerFolder + "/x"});
                       runTool("sync", filesIn(peerFolder));
@@ -281,7 +293,10 @@ void cutAgainstFfmpeg(const QDir& dir)
     const qint64 playMilliseconds = copies * frames * 1152 * 1000 / 44100;
     const qint64 seconds = playMilliseconds / 1000;
     const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
-    const Rival ffmpeg{[&] { removeFiles({peer}); },
+    const Rival ffmpeg{[&] {
+                           removeFiles({peer});
+                           warmCache(source);
+                       },
                        [&] {
                            runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
                                               QString::number(seconds - 120), "-c", "copy", peer});
@@ -296,7 +311,10 @@ void cutAgainstFfmpeg(const QDir& dir)
 
     const Timings cli =
         medianOf(Runs,
-                 {[&] { removeFiles({byCli}); },
+                 {[&] {
+                      removeFiles({byCli});
+                      warmCache(source);
+                  },
                   [&] {
                       runTool(VARNOSK_CLI, {"cut", source, byCli, "--from", "60", "--to",
                                             QString::number(seconds - 60), "--quiet"});
