@@ -99,6 +99,14 @@ void removeFiles(const QStringList& paths)
     settleDisk();
 }
 
+// What every timed run of either rival starts from: the outputs of the run before it gone and
+// flushed, and its source in the page cache.
+void startRun(const QStringList& outputs, const QString& source)
+{
+    removeFiles(outputs);
+    warmCache(source);
+}
+
 QStringList filesIn(const QString& folder)
 {
     QStringList paths;
@@ -110,10 +118,7 @@ QStringList filesIn(const QString& folder)
 // Our cut of the mark out of source into target, on the copy thread.
 Rival ourCut(StallMeter& stalls, const QString& source, const QString& target, const CutMark& mark)
 {
-    return {[source, target] {
-                removeFiles({target});
-                warmCache(source);
-            },
+    return {[source, target] { startRun({target}, source); },
             [&stalls, source, target, mark] {
                 stalls.copy([&](ProgressSink& bar, const ChunkFiles& files) {
                     Cut(source, target, mark, bar, files);
@@ -129,7 +134,6 @@ void cutAgainstDd(const QDir& dir)
     const QString ours = dir.filePath("cut-ours.bin");
     const QString peer = dir.filePath("cut-dd.bin");
     writeRandomFile(source, 1280 * MiB, 1);
-    warmCache(source);
     // 1280 s over 1280 MiB: one MiB a second, so 100 s to 1124 s is bytes 100 MiB to 1124 MiB - 1.
     const CutMark mark{100, 1024, "1280000"};
     const qint64 firstByte = 100 * MiB;
@@ -137,10 +141,7 @@ void cutAgainstDd(const QDir& dir)
     StallMeter stalls;
     StallMeter peerStalls;
     const Timings times = medianOf(Runs, ourCut(stalls, source, ours, mark),
-                                   {[&] {
-                                        removeFiles({peer});
-                                        warmCache(source);
-                                    },
+                                   {[&] { startRun({peer}, source); },
                                     [&] {
                                         peerStalls.beside([&] {
                                             runTool("dd", {"if=" + source, "of=" + peer, "bs=1M",
@@ -170,19 +171,13 @@ void divideAgainstSplit(const QDir& dir, const QString& source)
     StallMeter copies;
     const Timings times =
         medianOf(Runs,
-                 {[&] {
-                      removeFiles(filesIn(oursFolder));
-                      warmCache(source);
-                  },
+                 {[&] { startRun(filesIn(oursFolder), source); },
                   [&] {
                       copies.copy([&](ProgressSink& bar, const ChunkFiles& files) {
                           Divide(source, oursFolder, 4, bar, files);
                       });
                   }},
-                 {[&] {
-                      removeFiles(filesIn(peerFolder));
-                      warmCache(source);
-                  },
+                 {[&] { startRun(filesIn(peerFolder), source); },
                   [&] {
                       runTool("split", {"-n", "4", source, peerFolder + "/x"});
                       runTool("sync", filesIn(peerFolder));
@@ -289,14 +284,10 @@ void cutAgainstFfmpeg(const QDir& dir)
     const QString byCli = dir.filePath("long-cli.mp3");
     const QString peer = dir.filePath("long-ffmpeg.mp3");
     writeRepeated(source, piece, copies);
-    warmCache(source);
     const qint64 playMilliseconds = copies * frames * 1152 * 1000 / 44100;
     const qint64 seconds = playMilliseconds / 1000;
     const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
-    const Rival ffmpeg{[&] {
-                           removeFiles({peer});
-                           warmCache(source);
-                       },
+    const Rival ffmpeg{[&] { startRun({peer}, source); },
                        [&] {
                            runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",
                                               QString::number(seconds - 120), "-c", "copy", peer});
@@ -311,10 +302,7 @@ void cutAgainstFfmpeg(const QDir& dir)
 
     const Timings cli =
         medianOf(Runs,
-                 {[&] {
-                      removeFiles({byCli});
-                      warmCache(source);
-                  },
+                 {[&] { startRun({byCli}, source); },
                   [&] {
                       runTool(VARNOSK_CLI, {"cut", source, byCli, "--from", "60", "--to",
                                             QString::number(seconds - 60), "--quiet"});
@@ -335,7 +323,6 @@ void measure(const QDir& dir, const QStringList& picked)
     if (wanted("divide") || wanted("join")) {
         const QString gib = dir.filePath("one-gib.bin");
         writeRandomFile(gib, GiB, 2);
-        warmCache(gib);
         if (wanted("divide"))
             divideAgainstSplit(dir, gib);
         if (wanted("join"))
