@@ -1,7 +1,7 @@
 #include "cli/CliJobs.h"
 
 #include "base/SurgeryError.h"
-#include "playback/Mp3Decoder.h"
+#include "mp3/Mp3StreamScan.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
@@ -11,24 +11,29 @@
 
 namespace {
 
-// A file that is missing, a folder or unreadable is reported for what it is.
-void requireReadable(const QString& file, const ChunkFiles& files)
+// A file that is missing, a folder or unreadable is reported for what it is; its length
+// otherwise.
+qint64 requireReadable(const QString& file, const ChunkFiles& files)
 {
-    files.FileLength(file);
+    const qint64 length = files.FileLength(file);
     files.ReadChunk(file, 1, 0);
+    return length;
 }
 
-// The play length of file in milliseconds as the media service reports it once the file is open,
-// from the decoder's own scan: no audio device is needed.
-qint64 decodedLengthMs(const QString& file)
+// The play length of a readable file in milliseconds as the player reports it once the file is
+// open, from the same scan of its stream: no audio device is needed.
+qint64 playLengthMs(const QString& file, qint64 fileSize)
 {
-    MediaStatus status = MediaStatus::Ok;
-    const std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(file, status);
-    if (!decoder)
-        throw SurgeryError(SurgeryError::TypeMismatch,
-                           QStringLiteral("Cannot tell how long \"%1\" plays: %2")
-                               .arg(file, mediaStatusText(statusCode(status))));
-    return decoder->lengthMs();
+    const auto unknown = [&file](const QString& reason) {
+        return SurgeryError(SurgeryError::TypeMismatch,
+                            QStringLiteral("Cannot tell how long \"%1\" plays: %2").arg(file, reason));
+    };
+    if (fileSize == 0)
+        throw unknown(QStringLiteral("The file is empty."));
+    const std::optional<Mp3StreamScan> scan = scanMp3File(file);
+    if (!scan)
+        throw unknown(QStringLiteral("The file holds no MPEG audio that can be played."));
+    return scan->lengthMs();
 }
 
 // The seek bar runs from 0 to the play length in whole seconds; it places times in data.
@@ -60,7 +65,7 @@ void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     std::optional<AudioTimes> times(std::in_place, source, 0);
     qint64 lengthMs = times->index().lengthMs();
     if (!times->isMp3()) {
-        lengthMs = decodedLengthMs(source);
+        lengthMs = playLengthMs(source, times->fileSize());
         times.emplace(source, playSeconds(lengthMs));
     }
     requireWithin(request.to, lengthMs, source);
@@ -83,10 +88,10 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
             at.mode = JoinMode::Start;
             break;
         }
-        // The join reads file 1's frames itself; the decoder's scan is the quicker way to the
-        // length before it.
-        requireReadable(request.first, files);
-        const qint64 lengthMs = decodedLengthMs(request.first);
+        // The join reads file 1's frames itself; the stream's scan alone is the quicker way to
+        // the length before it.
+        const qint64 lengthMs =
+            playLengthMs(request.first, requireReadable(request.first, files));
         requireWithin(request.at, lengthMs, request.first);
         at.mode = JoinMode::Middle;
         at.playSeconds = playSeconds(lengthMs);

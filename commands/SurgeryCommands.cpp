@@ -2,6 +2,7 @@
 
 #include "base/LenientNumber.h"
 #include "base/SurgeryError.h"
+#include "commands/CutMark.h"
 #include "commands/JoinRequest.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
@@ -14,7 +15,6 @@
 #include "playback/cMCI.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "surgery/TimeToBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,12 +143,12 @@ bool SurgeryCommands::refuseWhileCopying()
     return true;
 }
 
-void SurgeryCommands::startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& finished,
-                                Describe describe)
+void SurgeryCommands::startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& output,
+                                const QString& finished, Describe describe)
 {
     report = {&bar, finished, std::move(describe)};
     bar.show();
-    runner->start(std::move(job));
+    runner->start(std::move(job), output);
 }
 
 void SurgeryCommands::copyEnded()
@@ -196,9 +196,9 @@ void SurgeryCommands::fltCutAndSave_Click()
     startCopy(
         cutBar(),
         [source, target, mark](ProgressSink& bar, const ChunkFiles& files) {
-            CutOrDivide(source, target, 0, mark, bar, files);
+            cutMarked(source, target, mark, bar, files);
         },
-        "Part of music has been saved successfully",
+        target, "Part of music has been saved successfully",
         [](const SurgeryError& error) {
             return error.number() == SurgeryError::Overflow ? TooBigToCut : error.description();
         });
@@ -238,9 +238,9 @@ void SurgeryCommands::fltDivide_Click()
                 throw SurgeryError(
                     SurgeryError::Overflow,
                     QString("Cannot divide into %1 parts: the number is too large.").arg(typed));
-            CutOrDivide(source, folder, static_cast<int>(count), CutMark{}, bar, files);
+            Divide(source, folder, static_cast<int>(count), bar, files);
         },
-        "Your file has been divided successfully", ownDescription);
+        folder, "Your file has been divided successfully", ownDescription);
 }
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
@@ -318,7 +318,7 @@ void SurgeryCommands::fltMerge_Click()
         *join.Progress,
         [file1 = request.file1, file2 = request.file2,
          at](ProgressSink& bar, const ChunkFiles& files) { Join(file1, file2, at, bar, files); },
-        request.finished, describe);
+        request.file1, request.finished, describe);
 }
 
 QString SurgeryCommands::pickExistingFile()

@@ -71,9 +71,10 @@ private:
     void showError(const QString& text);
     void showFinish(const QString& text);
     QString pickExistingFile();
-    // Starts job on the copy thread with bar shown; the end hides the bar and shows one message.
-    void startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& finished,
-                   Describe describe);
+    // Starts job, which writes output, on the copy thread with bar shown; the end hides the bar
+    // and shows one message.
+    void startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& output,
+                   const QString& finished, Describe describe);
     void copyEnded();
     bool refuseWhileCopying();
     // The join's form, read from the join panel and the divide panel's time boxes.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-struct mpg123_handle_struct;
+class Mpg123Stream;
 
 // One MP3 file opened for decoding into interleaved 16-bit samples at the file's own rate and
 // channel count. The length is exact: every frame is scanned at open, and the encoder's delay
@@ -35,15 +35,11 @@ public:
     int read(std::int16_t* samples, int maxFrames);
 
 private:
-    struct HandleDeleter
-    {
-        void operator()(mpg123_handle_struct* handle) const;
-    };
     explicit Mp3Decoder(int fd);
     MediaStatus startDecoding(); // opens the file for the library and scans it whole
 
-    BufferedFile m_file; // declared first: the handle reading it goes before it
-    std::unique_ptr<mpg123_handle_struct, HandleDeleter> m_handle;
+    BufferedFile m_file; // declared first: the stream reading it goes before it
+    std::unique_ptr<Mpg123Stream> m_stream;
     int m_rate = 0;
     int m_channels = 0;
     qint64 m_lengthFrames = 0;

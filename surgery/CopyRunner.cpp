@@ -37,19 +37,19 @@ CopyRunner::~CopyRunner()
     delete m_thread;
 }
 
-void CopyRunner::start(Job job)
+void CopyRunner::start(Job job, const QString& output)
 {
     Q_ASSERT(!busy());
     m_failure.reset();
     m_cancelled = false;
-    m_thread = QThread::create([this, job = std::move(job)] {
+    m_thread = QThread::create([this, job = std::move(job), output] {
         SignalledProgress bar([this](float value) { emit progressed(value); });
-        ChunkFiles files;
+        ChunkFiles files({}, m_faults);
         files.setStopRequest([this] { return m_cancelled.load(); });
         try {
             job(bar, files);
-        } catch (const SurgeryError& error) {
-            m_failure = error;
+        } catch (...) {
+            m_failure = currentFailure(output);
         }
     });
     connect(m_thread, &QThread::finished, this, &CopyRunner::reap);

@@ -33,14 +33,19 @@ public:
     // From start() until finished() is emitted.
     bool busy() const { return m_thread != nullptr; }
 
-    // Starts job; only when the runner is not busy.
-    void start(Job job);
+    // Starts job, which writes output; only when the runner is not busy. A failure of the job
+    // that is not a SurgeryError (memory running out, say) is reported as a failure to write
+    // output: nothing thrown on the copy's thread ends the program.
+    void start(Job job, const QString& output);
     // Asks a running copy to stop after its current chunk, or before its files take their
     // targets' places; it then fails and removes what it wrote.
     void cancel() { m_cancelled = true; }
 
     // How the latest copy ended: its failure, or nothing when it succeeded.
     const std::optional<SurgeryError>& failure() const { return m_failure; }
+
+    // Seam for tests: the copies' transfers ask faults first (see IoFaults). Not while busy.
+    void setIoFaults(IoFaults* faults) { m_faults = faults; }
 
 signals:
     void progressed(float value);
@@ -53,4 +58,5 @@ private:
     QThread* m_thread = nullptr;
     std::atomic<bool> m_cancelled{false};
     std::optional<SurgeryError> m_failure;
+    IoFaults* m_faults = nullptr;
 };

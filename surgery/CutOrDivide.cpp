@@ -7,12 +7,6 @@
 #include "surgery/TrueHeaderOutput.h"
 
 #include <algorithm>
-#include <cmath>
-
-MarkSeconds markSeconds(float clipMarkLeft, float clipMarkWidth)
-{
-    return {std::floor(clipMarkLeft), std::floor(clipMarkLeft + clipMarkWidth)};
-}
 
 CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileLength,
                               qint64 playSeconds, const QString& file)
@@ -35,15 +29,6 @@ QString partFileName(const QString& folder, int part)
 {
     const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
     return folder + separator + QStringLiteral("Varnosk%1.mp3").arg(part);
-}
-
-void CutOrDivide(const QString& source, const QString& target, int count, const CutMark& mark,
-                 ProgressSink& bar, const ChunkFiles& files)
-{
-    if (count < 1)
-        Cut(source, target, mark, bar, files);
-    else
-        Divide(source, target, count, bar, files);
 }
 
 namespace {
@@ -116,22 +101,16 @@ CopyPlan dividePlan(const AudioTimes& times, const QList<qint64>& boundaries, co
 
 } // namespace
 
-void Cut(const QString& source, const QString& target, const CutMark& mark, ProgressSink& bar,
-         const ChunkFiles& files)
+qint64 cutSourceLength(const QString& source, const ChunkFiles& files)
 {
-    // A missing or empty file is reported for what it is, not as a length the player cannot
-    // tell.
-    sourceLength(QStringLiteral("cut"), source, files);
-    const qint64 seconds = playSecondsFromLength(mark.LengthReply, source);
-    const MarkSeconds marked = markSeconds(mark.ClipMarkLeft, mark.ClipMarkWidth);
-    CutSeconds(source, target, marked.from, marked.to, seconds, bar, files);
+    return sourceLength(QStringLiteral("cut"), source, files);
 }
 
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
                 qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files)
 {
     // A missing, empty or folder source is reported for what it is before its times are read.
-    sourceLength(QStringLiteral("cut"), source, files);
+    cutSourceLength(source, files);
     CutSeconds(AudioTimes(source, playSeconds), target, fromSeconds, toSeconds, bar, files);
 }
 

@@ -7,24 +7,6 @@
 class AudioTimes;
 class ProgressSink;
 
-// What the cut learns from the player when it starts: the clip mark on the seek line (in seconds)
-// and the media channel's answer to Length (the play length in milliseconds, as text).
-struct CutMark
-{
-    float ClipMarkLeft = 0;
-    float ClipMarkWidth = 0;
-    QString LengthReply;
-};
-
-// The seconds a clip mark holds: floor(left) to floor(left + width), the floor of the sum taken in
-// single precision like the mark itself, not the sum of two floors.
-struct MarkSeconds
-{
-    double from = 0;
-    double to = 0;
-};
-MarkSeconds markSeconds(float clipMarkLeft, float clipMarkWidth);
-
 // The cut copies source bytes startByte to endByte - 1 (1-based) into its target.
 struct CutRange
 {
@@ -48,16 +30,11 @@ QString partFileName(const QString& folder, int part);
 // The divide refuses more parts than this before it writes anything.
 inline constexpr int MostParts = 32767;
 
-// count below 1: cuts the marked range of source into the file target.
-// count of 1 or more: divides source into count part files in the folder target.
 // Progress goes to bar; every failure is thrown as a SurgeryError. On return the copy is done:
 // the caller tells the user and resets the bar.
-void CutOrDivide(const QString& source, const QString& target, int count, const CutMark& mark,
-                 ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
 
-// The cut of the seconds the clip mark holds, with the player's play length.
-void Cut(const QString& source, const QString& target, const CutMark& mark, ProgressSink& bar,
-         const ChunkFiles& files = ChunkFiles());
+// The length of a source to cut: a source that is missing, a folder or empty is refused, named.
+qint64 cutSourceLength(const QString& source, const ChunkFiles& files);
 
 // Cuts the audio of source from fromSeconds up to toSeconds (see cutRange) into target. A cut from
 // 0 keeps the leading tag, and the header frame, rewritten to describe the cut. playSeconds, the
@@ -65,7 +42,8 @@ void Cut(const QString& source, const QString& target, const CutMark& mark, Prog
 // no audio, are refused before anything is written.
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
                 qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
-// The same, with the times of the source already read, for a caller that needed them first.
+// The same, with the times of the source already read, for a caller that needed them first (and
+// checked the source with cutSourceLength).
 void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
                 double toSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
 

@@ -97,7 +97,8 @@ void Join(const QString& file1, const QString& file2, const InsertAt& at, Progre
     const CopyPlan plan = joinPlan(file1, file2, at, files);
     try {
         runCopy(plan, bar, files);
-    } catch (const SurgeryError& error) {
+    } catch (...) {
+        const SurgeryError error = currentFailure(file1);
         throw SurgeryError(
             error.number(),
             QStringLiteral("%1 \"%2\" is unchanged.").arg(error.description(), file1));

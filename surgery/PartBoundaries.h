@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surgery/Mp3FrameIndex.h"
+#include "mp3/Mp3FrameIndex.h"
 
 #include <QList>
 

@@ -1,6 +1,5 @@
 #include "surgery/TimeToBytes.h"
 
-#include "base/LenientNumber.h"
 #include "base/SurgeryError.h"
 
 #include <cmath>
@@ -74,26 +73,4 @@ qint64 bytesBefore(double seconds, qint64 length, qint64 playSeconds, const QStr
                                           "can be turned into a byte position.")
                                .arg(file));
     return product / playSeconds;
-}
-
-qint64 playSecondsFromLength(const QString& lengthReply, const QString& file)
-{
-    const QString text = lengthReply.trimmed();
-    bool isNumber = false;
-    qint64 milliseconds = text.toLongLong(&isNumber);
-    if (!isNumber) {
-        const double value = text.toDouble(&isNumber);
-        if (isNumber && std::isfinite(value) && std::fabs(value) < 9.2e18)
-            milliseconds = qint64(roundHalfEven(value));
-        else if (isNumber)
-            throw SurgeryError(
-                SurgeryError::Overflow,
-                QStringLiteral("The play length of \"%1\" is too large: %2 ms.").arg(file, text));
-    }
-    if (!isNumber)
-        throw SurgeryError(SurgeryError::TypeMismatch,
-                           QStringLiteral("The play length of \"%1\" is unknown: the player "
-                                          "answered \"%2\" instead of a number of milliseconds.")
-                               .arg(file, lengthReply));
-    return milliseconds / 1000;
 }

@@ -13,7 +13,3 @@ qint64 scaledLength(double seconds, qint64 length, const QString& file);
 // The byte count of file before a time: nearest(seconds × length) div playSeconds. Throws the
 // division-by-zero error for a play length under one second.
 qint64 bytesBefore(double seconds, qint64 length, qint64 playSeconds, const QString& file);
-
-// The play length of file in whole seconds, rounded down, from the media channel's Length reply
-// (milliseconds as decimal text). Throws the type-mismatch error when the reply holds no number.
-qint64 playSecondsFromLength(const QString& lengthReply, const QString& file);

@@ -1,6 +1,6 @@
 #include "surgery/TrueHeaderOutput.h"
 
-#include "surgery/Mp3HeaderWriter.h"
+#include "mp3/Mp3HeaderWriter.h"
 
 #include <algorithm>
 

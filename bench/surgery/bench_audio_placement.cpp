@@ -10,9 +10,10 @@
 // index that placed them.
 #include "BenchSupport.h"
 #include "playback/Mp3Decoder.h"
+#include "commands/CutMark.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "surgery/Mp3FrameIndex.h"
+#include "mp3/Mp3FrameIndex.h"
 
 #include <QDir>
 #include <cmath>
@@ -100,7 +101,7 @@ IgnoredProgress bar;
 void measureCut(const Mark& mark, const QString& target, Figures& figures)
 {
     const Mp3FrameIndex index = Mp3FrameIndex::ofFile(mark.source);
-    Cut(mark.source, target,
+    cutMarked(mark.source, target,
         {float(mark.from), float(mark.to - mark.from), QString::number(index.lengthMs())}, bar);
     const Decoded source = decode(mark.source);
     const Decoded cut = decode(target);
@@ -217,7 +218,7 @@ void measure(const QDir& dir, const QStringList&)
     for (const QString& source : {vbr, cbr}) {
         outputs << measureDivide(source, 4, freshFolder(), figures);
         const QString cut = dir.filePath(QFileInfo(source).baseName() + "-cut.mp3");
-        Cut(source, cut, {20, 30, "90000"}, bar);
+        cutMarked(source, cut, {20, 30, "90000"}, bar);
         outputs << cut;
     }
     for (const auto& [one, two] : {std::pair{cbr, vbr}, {vbr, cbr}}) {

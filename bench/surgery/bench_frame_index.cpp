@@ -7,7 +7,7 @@
 //   index_ms_per_gib_data         the index of random data, which it dismisses as data
 #include "BenchSupport.h"
 #include "playback/Mp3Decoder.h"
-#include "surgery/Mp3FrameIndex.h"
+#include "mp3/Mp3FrameIndex.h"
 
 #include <QDir>
 #include <QFile>

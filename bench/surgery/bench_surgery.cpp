@@ -3,6 +3,7 @@
 // durable as the program does.
 #include "BenchSupport.h"
 #include "surgery/CopyRunner.h"
+#include "commands/CutMark.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/ProgressSink.h"
@@ -60,7 +61,7 @@ public:
         CopyRunner runner;
         m_longest.push_back(longestStallWhile([&](QEventLoop& loop) {
             QObject::connect(&runner, &CopyRunner::finished, &loop, &QEventLoop::quit);
-            runner.start(job);
+            runner.start(job, QStringLiteral("the benchmark's output"));
         }));
         if (runner.failure())
             stopBenchmark(runner.failure()->description());
@@ -121,7 +122,7 @@ Rival ourCut(StallMeter& stalls, const QString& source, const QString& target, c
     return {[source, target] { startRun({target}, source); },
             [&stalls, source, target, mark] {
                 stalls.copy([&](ProgressSink& bar, const ChunkFiles& files) {
-                    Cut(source, target, mark, bar, files);
+                    cutMarked(source, target, mark, bar, files);
                 });
             }};
 }

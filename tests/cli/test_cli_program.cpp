@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(result.err, bar ? drawn : QByteArray());
     }
 
-    void linksNoGuiLibrary()
+    void linksNoGuiOrSoundLibrary()
     {
         const QString ldd = QStandardPaths::findExecutable("ldd");
         QVERIFY2(!ldd.isEmpty(), "ldd is missing");
@@ -285,6 +285,8 @@ private slots:
         QVERIFY2(libraries.contains("libQt6Core.so"), qPrintable(libraries));
         QVERIFY2(!libraries.contains("libQt6Gui"), qPrintable(libraries));
         QVERIFY2(!libraries.contains("libQt6Widgets"), qPrintable(libraries));
+        QVERIFY2(!libraries.contains("libSDL2"), qPrintable(libraries));
+        QVERIFY2(libraries.contains("libmpg123.so"), qPrintable(libraries));
     }
 
     void anInterruptLeavesEveryFileAsItWas_data()

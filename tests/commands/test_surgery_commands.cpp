@@ -1,6 +1,7 @@
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
+#include "ThrowingWrites.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "commands/SurgeryCommands.h"
@@ -8,6 +9,7 @@
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
 #include "player/Player.h"
+#include "surgery/CopyRunner.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,6 +107,7 @@ private slots:
     void aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut_data();
     void aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut();
     void closingDuringACopyWaitsForIt();
+    void anythingThrownOnTheCopyThreadIsOneMessageAndTheWindowGoesOn();
     void theWindowRunsOnDuringABigCopy_data();
     void theWindowRunsOnDuringABigCopy();
 };
@@ -986,6 +989,43 @@ void TestSurgeryCommands::closingDuringACopyWaitsForIt()
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(4499999).mid(1000000 - 1));
     // The close asked for during the copy follows once it is over.
     QTRY_VERIFY(!rig.window.isVisible());
+}
+
+void TestSurgeryCommands::anythingThrownOnTheCopyThreadIsOneMessageAndTheWindowGoesOn()
+{
+    Rig rig;
+    const QString song = rig.makeFile("song.mp3", 4000000);
+    const QString jingle = rig.makeFile("jingle.mp3", 3000000, 2);
+    ThrowingWrites outOfMemory(ThrowingWrites::Thrown::OutOfMemory);
+    CopyRunner* runner = rig.window.findChild<CopyRunner*>();
+    QVERIFY(runner);
+    runner->setIoFaults(&outOfMemory);
+    rig.play(song, 200500);
+    rig.mark(0, 150);
+    const FolderSnapshot before = rig.snapshot();
+
+    rig.cutTo(rig.path("part.mp3"));
+    drive::pickJoin(rig.window, rig.prompts, song, jingle);
+    rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
+
+    QCOMPARE(rig.messages(),
+             (QStringList{
+                 errorBox(QString("Cannot write \"%1\": out of memory.").arg(rig.path("part.mp3"))),
+                 errorBox(QString("Cannot write \"%1\": out of memory. \"%1\" is unchanged.")
+                              .arg(song))}));
+    QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
+    QCOMPARE(rig.join().Progress->Value(), 0.0f);
+    QVERIFY(rig.join().Progress->isHidden());
+
+    // The window goes on: the same cut, without the fault, is saved.
+    runner->setIoFaults(nullptr);
+    rig.play(song, 200500);
+    rig.mark(0, 150);
+    rig.cutTo(rig.path("part.mp3"));
+    QCOMPARE(rig.messages().size(), 3);
+    QCOMPARE(rig.messages().last(), finishBox(Saved));
+    QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(4000000).left(2999999));
 }
 
 void TestSurgeryCommands::theWindowRunsOnDuringABigCopy_data()

@@ -10,7 +10,13 @@
 inline const InsertAt middleInsert{JoinMode::Middle, 30, 100};
 
 // The cut keeps 20 s to 70 s: from 20 % to 70 % of the source's bytes.
-inline const CutMark cutMark{20, 50, QStringLiteral("100000")};
+struct CutTimes
+{
+    double from;
+    double to;
+    qint64 playSeconds;
+};
+inline constexpr CutTimes cutTimes{20, 70, 100};
 
 // The divide makes three parts.
 inline constexpr int divideParts = 3;

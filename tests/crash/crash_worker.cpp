@@ -31,7 +31,7 @@ void run(const char* job, const QString& first, const QString& second)
     else if (std::strcmp(job, "divide") == 0)
         Divide(first, second, divideParts, bar, files);
     else
-        Cut(first, second, cutMark, bar, files);
+        CutSeconds(first, second, cutTimes.from, cutTimes.to, cutTimes.playSeconds, bar, files);
 }
 
 } // namespace

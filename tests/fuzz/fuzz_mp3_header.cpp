@@ -1,5 +1,5 @@
 #include "FuzzTargets.h"
-#include "surgery/Mp3HeaderWriter.h"
+#include "mp3/Mp3HeaderWriter.h"
 
 #include <algorithm>
 

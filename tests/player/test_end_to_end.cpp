@@ -5,7 +5,7 @@
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "playback/cMCI.h"
-#include "surgery/Mp3FrameIndex.h"
+#include "mp3/Mp3FrameIndex.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>

@@ -74,7 +74,7 @@ private slots:
         const QString folder = freshFolder();
         const QByteArray source = patternBytes(length);
 
-        CutOrDivide(sourceOf(length), folder, count, {}, m_bar, m_files);
+        Divide(sourceOf(length), folder, count, m_bar, m_files);
 
         QStringList expectedNames;
         for (int part = 1; part <= count; ++part) {

@@ -10,8 +10,8 @@
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "surgery/Mp3FrameIndex.h"
-#include "surgery/Mp3HeaderWriter.h"
+#include "mp3/Mp3FrameIndex.h"
+#include "mp3/Mp3HeaderWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +116,7 @@ class TestMp3Surgery : public QObject, CopyWatch
         const DecodedAudio audio = decodeMp3File(path);
         const qint64 header = headerDurationSamples(path, audio.rate);
         if (header < 0)
-            QSKIP("ffprobe is not installed");
+            QFAIL("ffprobe is not installed: scripts/install-deps installs it");
         const qint64 twoFrames = 2 * Mp3FrameIndex::ofFile(path).samplesPerFrame();
         QVERIFY2(std::abs(header - audio.length()) <= twoFrames,
                  qPrintable(QString("%1: the header tells %2 samples, %3 decoded")
@@ -269,7 +269,7 @@ private slots:
         const QString path =
             makeStepsMp3(m_dir.path(), "cover.mp3", 120, 44100, 2, {"-q:a", "2"}, 500);
         if (path.isEmpty())
-            QSKIP("ffmpeg is not installed");
+            QFAIL("ffmpeg is not installed: scripts/install-deps installs it");
         const Mp3FrameIndex source = Mp3FrameIndex::ofFile(path);
         QVERIFY(source.tags().leading.front().size > 450 * 1024);
 
@@ -287,7 +287,7 @@ private slots:
         const QString vbr = makeStepsMp3(folder, "vbr.mp3", 90, 44100, 2, {"-q:a", "2"});
         const QString cbr = makeStepsMp3(folder, "cbr.mp3", 90, 44100, 2, {"-b:a", "128k"});
         if (vbr.isEmpty() || cbr.isEmpty())
-            QSKIP("ffmpeg is not installed");
+            QFAIL("ffmpeg is not installed: scripts/install-deps installs it");
         QStringList outputs;
         for (const QString& source : {vbr, cbr}) {
             const QString parts = freshFolder();

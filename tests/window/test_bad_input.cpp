@@ -6,7 +6,7 @@
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "player/Player.h"
-#include "surgery/Mp3FrameIndex.h"
+#include "mp3/Mp3FrameIndex.h"
 #include "surgery/PartBoundaries.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "HeaderDuration.h"
 #include "Mp3Fixtures.h"
 #include "StepsSignal.h"
-#include "surgery/Mp3FrameIndex.h"
-#include "surgery/Mp3HeaderWriter.h"
+#include "mp3/Mp3FrameIndex.h"
+#include "mp3/Mp3HeaderWriter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

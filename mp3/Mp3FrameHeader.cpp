@@ -1,4 +1,4 @@
-#include "surgery/Mp3FrameHeader.h"
+#include "mp3/Mp3FrameHeader.h"
 
 #include <QByteArray>
 #include <array>

@@ -1,6 +1,6 @@
-#include "surgery/Mp3Tags.h"
+#include "mp3/Mp3Tags.h"
 
-#include "surgery/ByteWindow.h"
+#include "mp3/ByteWindow.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "Mp3Fixtures.h"
 #include "StepsSignal.h"
 #include "SurgeryErrorOf.h"
-#include "surgery/ByteWindow.h"
-#include "surgery/Mp3FrameIndex.h"
+#include "mp3/ByteWindow.h"
+#include "mp3/Mp3FrameIndex.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -163,7 +163,7 @@ private slots:
         const QString path = makeStepsMp3(m_dir.path(), QStringLiteral("long.mp3"), 120, 44100, 2,
                                           {QStringLiteral("-q:a"), QStringLiteral("2")}, 500);
         if (path.isEmpty())
-            QSKIP("ffmpeg is not installed");
+            QFAIL("ffmpeg is not installed: scripts/install-deps installs it");
         const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
         QVERIFY(index.isMp3());
         QVERIFY(index.tags().leading.front().size > 450 * 1024);

@@ -1,9 +1,11 @@
-#include "surgery/ByteWindow.h"
+#include "mp3/ByteWindow.h"
 
 #include "base/SurgeryError.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,20 @@ ByteWindow::ByteWindow(int fd, const QString& path) : m_fd(fd), m_path(path)
     }
     m_size = info.st_size;
 }
+
+namespace {
+
+int openForReading(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw fileError(errno, path, FileAction::Read);
+    return fd;
+}
+
+} // namespace
+
+ByteWindow::ByteWindow(const QString& path) : ByteWindow(openForReading(path), path) {}
 
 ByteWindow::~ByteWindow()
 {

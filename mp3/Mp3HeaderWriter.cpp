@@ -1,4 +1,4 @@
-#include "surgery/Mp3HeaderWriter.h"
+#include "mp3/Mp3HeaderWriter.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "surgery/Mp3FrameHeader.h"
-#include "surgery/Mp3InfoFrame.h"
+#include "mp3/Mp3FrameHeader.h"
+#include "mp3/Mp3InfoFrame.h"
 
 #include <QByteArray>
 #include <optional>

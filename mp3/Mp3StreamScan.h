@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -16,6 +16,9 @@ struct Mp3StreamScan
     std::vector<qint64> frameOffsets; // where each of those frames starts
     // The header of each, as the decoder read it on its way; 0 where it was not seen.
     std::vector<quint32> frameHeaders;
+
+    // The length in whole milliseconds, as the player reports it.
+    qint64 lengthMs() const { return lengthSamples * 1000 / sampleRate; }
 };
 
 class ByteWindow;
@@ -23,3 +26,4 @@ class ByteWindow;
 // Nothing when the library finds no playable frames in the bytes. Throws SurgeryError when the
 // file cannot be read.
 std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file);
+std::optional<Mp3StreamScan> scanMp3File(const QString& path);

@@ -1,6 +1,7 @@
 #include "CopyWatch.h"
 #include "GeneratedFiles.h"
 #include "SurgeryErrorOf.h"
+#include "commands/CutMark.h"
 #include "surgery/CopyGuard.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
@@ -31,6 +32,83 @@ class TestCut : public QObject, CopyWatch
 
 private slots:
     void init() { resetWatch(); }
+
+    void playSecondsFromTheLengthReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("rounded down") << "200999" << 200LL;
+        QTest::newRow("half a second more") << "200500" << 200LL;
+        QTest::newRow("under a second") << "999" << 0LL;
+        QTest::newRow("blanks around") << " 4000 " << 4LL;
+        QTest::newRow("beyond 32 bits") << "9000000000000" << 9000000000LL;
+    }
+    void playSecondsFromTheLengthReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(qint64, seconds);
+        QCOMPARE(playSecondsFromLength(reply, "a.mp3"), seconds);
+    }
+
+    void aReplyWithoutANumberIsATypeMismatch_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("number then letters") << "200ms";
+    }
+    void aReplyWithoutANumberIsATypeMismatch()
+    {
+        QFETCH(QString, reply);
+        try {
+            playSecondsFromLength(reply, "/music/a.mp3");
+            QFAIL("no error");
+        } catch (const SurgeryError& error) {
+            QCOMPARE(error.number(), int(SurgeryError::TypeMismatch));
+            QCOMPARE(error.description(),
+                     QString("The play length of \"/music/a.mp3\" is unknown: the player answered "
+                             "\"%1\" instead of a number of milliseconds.")
+                         .arg(reply));
+        }
+    }
+
+    void cutRange_data()
+    {
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<qint64>("playSeconds");
+        QTest::addColumn<qint64>("startByte");
+        QTest::addColumn<qint64>("endByte");
+        QTest::newRow("10.7 + 9.5 of 4,000,000 bytes")
+            << 10.7f << 9.5f << 4000000LL << 200LL << 200000LL << 400000LL;
+        QTest::newRow("floor of the sum, not the sum of floors")
+            << 10.7f << 9.4f << 4000000LL << 200LL << 200000LL << 400000LL;
+        QTest::newRow("from 0 s to 30 s") << 0.0f << 30.0f << 4000000LL << 200LL << 1LL << 600000LL;
+        QTest::newRow("within one second")
+            << 12.2f << 0.5f << 4000000LL << 200LL << 240000LL << 240000LL;
+        QTest::newRow("within the first second")
+            << 0.0f << 0.5f << 4000000LL << 200LL << 1LL << 0LL;
+        QTest::newRow("20,000,000 bytes past 108 s")
+            << 150.0f << 40.0f << 20000000LL << 200LL << 15000000LL << 19000000LL;
+        QTest::newRow("over 4 GiB")
+            << 4500.0f << 1.0f << 5000000123LL << 5000LL << 4500000110LL << 4501000110LL;
+    }
+    void cutRange()
+    {
+        QFETCH(float, left);
+        QFETCH(float, width);
+        QFETCH(qint64, length);
+        QFETCH(qint64, playSeconds);
+        QFETCH(qint64, startByte);
+        QFETCH(qint64, endByte);
+        const MarkSeconds marked = markSeconds(left, width);
+        const CutRange range =
+            ::proportionalCutRange(marked.from, marked.to, length, playSeconds, "a.mp3");
+        QCOMPARE(range.startByte, startByte);
+        QCOMPARE(range.endByte, endByte);
+    }
+
 
     void cutCopiesTheMarkedBytes_data()
     {
@@ -74,7 +152,7 @@ private slots:
         const QString source = sourceOf(length);
         const QString target = path("cut.mp3");
 
-        CutOrDivide(source, target, 0, {left, width, lengthReply}, m_bar, m_files);
+        cutMarked(source, target, {left, width, lengthReply}, m_bar, m_files);
 
         QCOMPARE(readFile(target), patternBytes(length).mid(startByte - 1, size));
         QCOMPARE(m_bar.values, progress);
@@ -90,7 +168,7 @@ private slots:
     {
         const QString target = path("old.mp3");
         writeFile(target, QByteArray(3000000, 'x'));
-        Cut(sourceOf(4000000), target, {10, 10, "200500"}, m_bar, m_files);
+        cutMarked(sourceOf(4000000), target, {10, 10, "200500"}, m_bar, m_files);
         QCOMPARE(readFile(target), patternBytes(4000000).mid(199999, 200000));
     }
 
@@ -99,7 +177,7 @@ private slots:
         QVERIFY(QDir().mkdir(path("self")));
         const QString source = path("self/self.mp3");
         writeFile(source, patternBytes(20000000));
-        Cut(source, source, {10, 35, "200000"}, m_bar, m_files);
+        cutMarked(source, source, {10, 35, "200000"}, m_bar, m_files);
         QCOMPARE(readFile(source), patternBytes(20000000).mid(999999, 3500000));
         QCOMPARE(folderEntries(path("self")), QStringList{"self.mp3"});
     }
@@ -111,7 +189,7 @@ private slots:
         writeFile(source, patternBytes(20000000));
         m_faults.failAt(FileAction::Write, 3, ENOSPC);
         const SurgeryError error = errorOf([&] {
-            Cut(source, source, {10, 35, "200000"}, m_bar, m_files);
+            cutMarked(source, source, {10, 35, "200000"}, m_bar, m_files);
         });
         QCOMPARE(error.number(), 61);
         QCOMPARE(readFile(source), patternBytes(20000000));
@@ -124,7 +202,7 @@ private slots:
         const QString link = path("link.mp3");
         writeFile(source, patternBytes(4000000));
         QVERIFY(QFile::link(source, link));
-        Cut(source, link, {10, 10, "200500"}, m_bar, m_files);
+        cutMarked(source, link, {10, 10, "200500"}, m_bar, m_files);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(source), patternBytes(4000000).mid(199999, 200000));
     }
@@ -173,7 +251,7 @@ private slots:
         writeFile(target, "keep me");
 
         const SurgeryError error = errorOf([&] {
-            Cut(source, target, {left, width, lengthReply}, m_bar, m_files);
+            cutMarked(source, target, {left, width, lengthReply}, m_bar, m_files);
         });
 
         QCOMPARE(error.number(), number);
@@ -189,7 +267,7 @@ private slots:
         writeFile(source, {});
         const QString target = path("fromempty.mp3");
         const SurgeryError error = errorOf([&] {
-            Cut(source, target, {1, 2, "200500"}, m_bar, m_files);
+            cutMarked(source, target, {1, 2, "200500"}, m_bar, m_files);
         });
         QCOMPARE(error.number(), 5);
         QCOMPARE(error.description(), QString("Cannot cut \"%1\": the file is empty.").arg(source));
@@ -201,14 +279,14 @@ private slots:
     {
         const QString absent = path("absent.mp3");
         SurgeryError error = errorOf([&] {
-            Cut(absent, path("t.mp3"), {1, 2, "200500"}, m_bar, m_files);
+            cutMarked(absent, path("t.mp3"), {1, 2, "200500"}, m_bar, m_files);
         });
         QCOMPARE(error.number(), 53);
         QCOMPARE(error.description(),
                  QString("Cannot read \"%1\": the file does not exist.").arg(absent));
 
         const QString target = path("gone/t.mp3");
-        error = errorOf([&] { Cut(sourceOf(4000000), target, {1, 2, "200500"}, m_bar, m_files); });
+        error = errorOf([&] { cutMarked(sourceOf(4000000), target, {1, 2, "200500"}, m_bar, m_files); });
         QCOMPARE(error.number(), 76);
         QCOMPARE(error.description(),
                  QString("Cannot write \"%1\": its folder does not exist.").arg(target));
@@ -224,7 +302,7 @@ private slots:
         const QString target = folder + "/t.mp3";
         UnprivilegedScope ordinaryUser;
         const SurgeryError error = errorOf([&] {
-            Cut(source, target, {1, 2, "200500"}, m_bar, m_files);
+            cutMarked(source, target, {1, 2, "200500"}, m_bar, m_files);
         });
         QCOMPARE(error.number(), 70);
         QCOMPARE(error.description(),
@@ -259,7 +337,7 @@ private slots:
         m_faults.failAt(FileAction(action), nth, systemError);
 
         const SurgeryError error = errorOf([&] {
-            Cut(source, target, {10, 35, "200000"}, m_bar, m_files);
+            cutMarked(source, target, {10, 35, "200000"}, m_bar, m_files);
         });
 
         QCOMPARE(error.number(), number);
@@ -287,7 +365,7 @@ private slots:
         for (const qint64 position : marks)
             writeAt(source, position, QByteArray::number(position % 251 + 1).left(1));
 
-        Cut(source, path("cut.mp3"), {4500.5f, 1.9f, "5000999"}, m_bar, m_files);
+        cutMarked(source, path("cut.mp3"), {4500.5f, 1.9f, "5000999"}, m_bar, m_files);
 
         const QString target = path("cut.mp3");
         QCOMPARE(QFileInfo(target).size(), end - start);
@@ -313,7 +391,7 @@ private slots:
                                               "again when it has finished.");
             }
         });
-        Cut(source, path("cut.mp3"), {10, 35, "200000"}, m_bar, files);
+        cutMarked(source, path("cut.mp3"), {10, 35, "200000"}, m_bar, files);
         QCOMPARE(refused, (QList<int>{75, 75, 75}));
         QVERIFY(!fileExists(path("Varnosk1.mp3")));
         QVERIFY(!CopyGuard::copyRunning());

@@ -1,4 +1,4 @@
-#include "surgery/Mp3InfoFrame.h"
+#include "mp3/Mp3InfoFrame.h"
 
 #include <array>
 

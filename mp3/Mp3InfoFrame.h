@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surgery/Mp3FrameHeader.h"
+#include "mp3/Mp3FrameHeader.h"
 
 #include <QByteArray>
 #include <optional>

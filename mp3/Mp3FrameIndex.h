@@ -1,8 +1,8 @@
 #pragma once
 
-#include "surgery/Mp3FrameHeader.h"
-#include "surgery/Mp3InfoFrame.h"
-#include "surgery/Mp3Tags.h"
+#include "mp3/Mp3FrameHeader.h"
+#include "mp3/Mp3InfoFrame.h"
+#include "mp3/Mp3Tags.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,0 +1,44 @@
+#include "commands/CutMark.h"
+
+#include "base/LenientNumber.h"
+#include "base/SurgeryError.h"
+#include "surgery/AudioTimes.h"
+#include "surgery/CutOrDivide.h"
+
+#include <cmath>
+
+MarkSeconds markSeconds(float clipMarkLeft, float clipMarkWidth)
+{
+    return {std::floor(clipMarkLeft), std::floor(clipMarkLeft + clipMarkWidth)};
+}
+
+qint64 playSecondsFromLength(const QString& lengthReply, const QString& file)
+{
+    const QString text = lengthReply.trimmed();
+    bool isNumber = false;
+    qint64 milliseconds = text.toLongLong(&isNumber);
+    if (!isNumber) {
+        const double value = text.toDouble(&isNumber);
+        if (isNumber && std::isfinite(value) && std::fabs(value) < 9.2e18)
+            milliseconds = qint64(roundHalfEven(value));
+        else if (isNumber)
+            throw SurgeryError(
+                SurgeryError::Overflow,
+                QStringLiteral("The play length of \"%1\" is too large: %2 ms.").arg(file, text));
+    }
+    if (!isNumber)
+        throw SurgeryError(SurgeryError::TypeMismatch,
+                           QStringLiteral("The play length of \"%1\" is unknown: the player "
+                                          "answered \"%2\" instead of a number of milliseconds.")
+                               .arg(file, lengthReply));
+    return milliseconds / 1000;
+}
+
+void cutMarked(const QString& source, const QString& target, const CutMark& mark,
+               ProgressSink& bar, const ChunkFiles& files)
+{
+    cutSourceLength(source, files);
+    const qint64 playSeconds = playSecondsFromLength(mark.LengthReply, source);
+    const MarkSeconds marked = markSeconds(mark.ClipMarkLeft, mark.ClipMarkWidth);
+    CutSeconds(AudioTimes(source, playSeconds), target, marked.from, marked.to, bar, files);
+}
