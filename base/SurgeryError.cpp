@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 SurgeryError::SurgeryError(int number, QString description)
     : m_number(number), m_description(std::move(description)), m_what(m_description.toUtf8())
@@ -86,4 +87,24 @@ SurgeryError fileError(int systemError, const QString& path, FileAction action)
     return SurgeryError(
         cause.number,
         QStringLiteral("Cannot %1 \"%2\": %3.").arg(verb(action), path, cause.reason));
+}
+
+SurgeryError currentFailure(const QString& file)
+{
+    const auto cannotWrite = [&file](int number, const QString& reason) {
+        return SurgeryError(number, QStringLiteral("Cannot write \"%1\": %2.").arg(file, reason));
+    };
+    try {
+        throw;
+    } catch (const SurgeryError& error) {
+        return error;
+    } catch (const std::bad_alloc&) {
+        return cannotWrite(SurgeryError::OutOfMemory, QStringLiteral("out of memory"));
+    } catch (const std::exception& error) {
+        return cannotWrite(SurgeryError::Internal,
+                           QStringLiteral("an unexpected error occurred (%1)")
+                               .arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        return cannotWrite(SurgeryError::Internal, QStringLiteral("an unexpected error occurred"));
+    }
 }

@@ -13,9 +13,11 @@ public:
     {
         InvalidArgument = 5,
         Overflow = 6,
+        OutOfMemory = 7,
         DivisionByZero = 11,
         TypeMismatch = 13,
         UserInterrupt = 18,
+        Internal = 51,
         FileNotFound = 53,
         DeviceIo = 57,
         DiskFull = 61,
@@ -50,3 +52,8 @@ enum class FileAction
 // Turns a system error (errno) met while doing action to path into the matching SurgeryError,
 // whose description names the file and the reason in plain words.
 SurgeryError fileError(int systemError, const QString& path, FileAction action);
+
+// The exception in flight, called from a catch block, as the failure of a job that writes file: a
+// SurgeryError as it stands, anything else (memory running out among them) as a failure to write
+// file, so that no exception leaves a job unreported.
+SurgeryError currentFailure(const QString& file);

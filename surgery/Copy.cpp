@@ -119,7 +119,7 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
     try {
         for (; placed < outputs.size(); ++placed)
             outputs[placed]->place();
-    } catch (const SurgeryError&) {
+    } catch (...) {
         while (placed > 0)
             outputs[--placed]->undo();
         throw;
