@@ -1,17 +1,37 @@
 #include "CliProcess.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr uid_t nobody = 65534;
 constexpr int runWaitMs = 120000;
+
+// The executable copied where an ordinary user can run it: the checkout may sit in a folder
+// only its owner may enter, such as root's home.
+QString executableForOrdinaryUser()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/varnosk-cli-XXXXXX"));
+    static const QString copy = [] {
+        const QString path = folder.filePath(QStringLiteral("varnosk-cli"));
+        if (!folder.isValid() || !QFile::copy(cliExecutable(), path) ||
+            ::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0 ||
+            ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            qFatal("cannot copy varnosk-cli where an ordinary user can run it");
+        return path;
+    }();
+    return copy;
+}
 
 } // namespace
 
@@ -43,7 +63,7 @@ CliProcess::CliProcess(const QStringList& arguments, Stderr stderrTo, User user)
             (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             ::_exit(125);
     });
-    m_process.start(cliExecutable(), arguments);
+    m_process.start(ordinary ? executableForOrdinaryUser() : cliExecutable(), arguments);
     if (m_terminalSide >= 0) {
         // The program holds its own copy; the test keeps only the controlling end.
         ::close(m_terminalSide);

@@ -1,4 +1,5 @@
 #include "CapturedOutput.h"
+#include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
 #include "playback/MediaStatus.h"
 #include "playback/cMCI.h"
@@ -419,14 +420,17 @@ private slots:
 
     void unreadableFileOpensNothing()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
         const QString path = scratch("locked.mp3");
         QVERIFY(QFile::copy(fixturePath(cbrTone), path));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        // Root reads every file, so the open is made as an ordinary user, who may enter the folder.
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()), 0755) == 0);
         cMCI channel;
         channel.setFileName(path);
-        channel.OpenMCI();
+        {
+            const UnprivilegedScope ordinaryUser;
+            channel.OpenMCI();
+        }
         QCOMPARE(channel.Length(), blanks255());
         QCOMPARE(channel.lastStatus(), statusCode(MediaStatus::NothingOpen));
     }
