@@ -6,7 +6,7 @@ JOBS         ?= $(shell nproc)
 TEST_ENV      = QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-sanitize fuzz bench gallery screenshots install clean
+.PHONY: all deps build run test test-sanitize fuzz bench gallery screenshots install package clean
 
 all: build
 
@@ -46,6 +46,10 @@ screenshots: build
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# The Debian package, $(BUILD)/varnosk_VERSION-REVISION_ARCH.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf build build-sanitize build-release build-fuzz

@@ -4,9 +4,10 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
     QApplication::setOrganizationName("Varnosk");
     QApplication::setApplicationName("Varnosk");
-    QGuiApplication::setDesktopFileName("varnosk"); // ties the window to its desktop entry
+    answerTextRequests(argc, argv);
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(VARNOSK_APP_ID); // ties the window to its desktop entry
     return runDesktopProgram(app);
 }

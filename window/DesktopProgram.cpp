@@ -13,25 +13,47 @@
 
 namespace {
 
-// The files named on the command line, as absolute paths. --help and --version end the program.
-QStringList commandLineFiles(QApplication& app)
+void describeCommandLine(QCommandLineParser& parser)
 {
-    QCommandLineParser parser;
+    QCoreApplication::setApplicationVersion(VARNOSK_VERSION);
     parser.setApplicationDescription(
         "Cuts, divides and joins MP3 files. The files named join the playlist of this user's "
         "window, which opens when it is not open yet.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("files", "Files for the playlist.", "[FILE...]");
+}
+
+// The files named on the command line, as absolute paths.
+QStringList commandLineFiles(QApplication& app)
+{
+    QCommandLineParser parser;
+    describeCommandLine(parser);
     parser.process(app);
     return absolutePaths(parser.positionalArguments(), QDir::currentPath());
 }
 
 } // namespace
 
+void answerTextRequests(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments += QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    // Unknown options are left to the window's application, which takes Qt's own (-platform...).
+    parser.parse(arguments);
+    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("help-all")) &&
+        !parser.isSet(QStringLiteral("version")))
+        return;
+    // A core application needs no display; the parser prints the answer and ends the program.
+    QCoreApplication app(argc, argv);
+    parser.process(app);
+}
+
 int runDesktopProgram(QApplication& app)
 {
-    QApplication::setApplicationVersion(VARNOSK_VERSION);
     const QStringList files = commandLineFiles(app);
 
     SingleWindow single;

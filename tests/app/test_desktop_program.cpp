@@ -268,6 +268,10 @@ void TestDesktopProgram::optionsForTheShell()
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"HOME"_s, home());
         environment.insert(u"XDG_RUNTIME_DIR"_s, runtime());
+        // A terminal without a display, as on a server: the answer needs no window system.
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"WAYLAND_DISPLAY"_s);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         return environment;
     }());
     process.start(QStringLiteral(VARNOSK_PROGRAM), {option});

@@ -54,7 +54,7 @@ class TestDesktopInstall : public QObject
     QString installed(const QString& path) const { return m_prefix.filePath(path); }
     QString entryPath() const
     {
-        return installed(QStringLiteral("share/applications/varnosk.desktop"));
+        return installed(QStringLiteral("share/applications/" VARNOSK_APP_ID ".desktop"));
     }
 
 private slots:
