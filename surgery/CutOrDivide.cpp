@@ -37,6 +37,14 @@ QString partFileName(const QString& folder, int part)
     return folder + separator + QStringLiteral("Varnosk%1.mp3").arg(part);
 }
 
+QStringList partFileNames(const QString& folder, int count)
+{
+    QStringList names;
+    for (int part = 1; part <= count; ++part)
+        names.append(partFileName(folder, part));
+    return names;
+}
+
 void CutOrDivide(const QString& source, const QString& target, int count, const CutMark& mark,
                  ProgressSink& bar, const ChunkFiles& files)
 {
