@@ -265,7 +265,7 @@ std::optional<TrashFolder> trashFor(const QString& folder, bool make, TrashProbl
     if (atHome) {
         trash.path = home;
         if (make && !makePath(QFileInfo(home).path(), error))
-            return fail(home);
+            return fail(QFileInfo(home).path());
     } else {
         const QString topdir = topdirOf(folder, error);
         if (topdir.isEmpty())
