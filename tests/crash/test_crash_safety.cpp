@@ -284,7 +284,9 @@ private slots:
         };
         CrashRounds rounds = roundsOf({QStringLiteral("divide-many"), source, folder}, restore);
 
+        int midTrash = 0; // kills that left the trash step half-done
         const Tally tally = rounds.killRepeatedly(trashKills, 4 * trashKills, [&](Left& left) {
+            midTrash += !TrashContents(homeTrashFolder()).hiddenFiles.isEmpty();
             // What the next copy does first.
             removeDeadTrashEntries(folder);
             const TrashContents trash(homeTrashFolder());
@@ -312,8 +314,10 @@ private slots:
             return strayFailure(rounds.strayIn(folder, names));
         });
         report(QStringLiteral("divide over many parts"), tally);
+        qInfo("%d kills came while the trash step was half-done", midTrash);
         QVERIFY2(tally.failure.isEmpty(), qPrintable(tally.failure));
         QCOMPARE(tally.kills, trashKills);
+        QVERIFY2(midTrash > 0, "no kill came during the trash step");
         QVERIFY2(tally.asBefore > 0, "no kill came before the parts were put in place");
 
         const QString failure = rounds.runToTheEnd();
