@@ -25,6 +25,8 @@ QString verb(FileAction action)
         return QStringLiteral("save to disk");
     case FileAction::Replace:
         return QStringLiteral("replace");
+    case FileAction::Trash:
+        return QStringLiteral("trash");
     }
     return {};
 }

@@ -47,6 +47,7 @@ enum class FileAction
     Create,
     Sync,
     Replace,
+    Trash, // keeping a replaced file in the desktop's trash
 };
 
 // Turns a system error (errno) met while doing action to path into the matching SurgeryError,

@@ -35,6 +35,7 @@ struct Scanned
     bool help = false;
     bool version = false;
     bool quiet = false;
+    bool replace = false;
     QString error;
 };
 
@@ -62,6 +63,8 @@ Scanned scan(const QStringList& arguments)
             scanned.version = true;
         } else if (argument == u"-q" || argument == u"--quiet") {
             scanned.quiet = true;
+        } else if (argument == u"--replace") {
+            scanned.replace = true;
         } else {
             const QString name = argument.section(u'=', 0, 0);
             if (!valueOptions.contains(name)) {
@@ -164,6 +167,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     ParsedCommandLine parsed;
     CliRequest& request = parsed.request;
     request.quiet = scanned.quiet;
+    request.replace = scanned.replace;
     if (scanned.help) {
         request.command = CliCommand::Help;
         return parsed;

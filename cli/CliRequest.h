@@ -33,4 +33,5 @@ struct CliRequest
     JoinPlace place = JoinPlace::End;
     double at = 0; // join at a time, in seconds
     bool quiet = false;
+    bool replace = false; // files that no trash can take may be replaced
 };

@@ -15,6 +15,7 @@
 #include "playback/cMCI.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
+#include "surgery/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,22 +144,50 @@ bool SurgeryCommands::refuseWhileCopying()
     return true;
 }
 
-void SurgeryCommands::startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& output,
-                                const QString& finished, Describe describe)
+bool SurgeryCommands::agreeToReplace(const QStringList& targets, bool& withoutTrash)
 {
-    report = {&bar, finished, std::move(describe)};
+    const QStringList lost = untrashable(targets);
+    withoutTrash = !lost.isEmpty();
+    if (lost.isEmpty())
+        return true;
+    const QString question =
+        lost.size() == 1
+            ? QString("\"%1\" will be replaced and cannot be restored from the trash. Replace it?")
+                  .arg(lost.first())
+            : QString("%1 earlier parts in \"%2\" will be replaced and cannot be restored from "
+                      "the trash. Replace them?")
+                  .arg(lost.size())
+                  .arg(QFileInfo(lost.first()).path());
+    return s.prompts->askYesNo(s.owner, question, "Replace");
+}
+
+void SurgeryCommands::startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& output,
+                                const QString& finished, Describe describe, bool withoutTrash)
+{
+    auto trashed = std::make_shared<QStringList>();
+    report = {&bar, finished, std::move(describe), trashed};
     bar.show();
-    runner->start(std::move(job), output);
+    // The list is written on the copy's thread and read once that has ended.
+    runner->start(
+        [job = std::move(job), withoutTrash, trashed](ProgressSink& progress,
+                                                      const ChunkFiles& files) {
+            ChunkFiles replacing = files;
+            replacing.allowReplaceWithoutTrash(withoutTrash);
+            replacing.setTrashReport([trashed](const QString& file) { trashed->append(file); });
+            job(progress, replacing);
+        },
+        output);
 }
 
 void SurgeryCommands::copyEnded()
 {
     report.bar->hide();
     emit copyFinished();
+    const QString inTrash = inTrashText(*report.trashed);
     if (const std::optional<SurgeryError>& failure = runner->failure())
         showError(report.describe(*failure));
     else
-        showFinish(report.finished);
+        showFinish(inTrash.isEmpty() ? report.finished : report.finished + '\n' + inTrash);
     report.bar->setValue(0);
 }
 
@@ -190,6 +219,9 @@ void SurgeryCommands::fltCutAndSave_Click()
     if (target.isEmpty())
         return;
 
+    bool withoutTrash = false;
+    if (!agreeToReplace({target}, withoutTrash))
+        return;
     const QString source = playerFile();
     const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
     letPlayerGoOf(target);
@@ -201,7 +233,8 @@ void SurgeryCommands::fltCutAndSave_Click()
         target, "Part of music has been saved successfully",
         [](const SurgeryError& error) {
             return error.number() == SurgeryError::Overflow ? TooBigToCut : error.description();
-        });
+        },
+        withoutTrash);
 }
 
 void SurgeryCommands::fltDivide_Click()
@@ -229,6 +262,11 @@ void SurgeryCommands::fltDivide_Click()
     const QString source = divide.txtSourcediv->text();
     const QString folder = divide.txtDir->text();
     const QString typed = divide.txtNumDivide->text();
+    // A count beyond the most parts is refused by the divide itself, before it writes.
+    bool withoutTrash = false;
+    if (roundHalfEven(v) <= MostParts &&
+        !agreeToReplace(partFileNames(folder, int(roundHalfEven(v))), withoutTrash))
+        return;
     letPlayerGoOf(partOfPlayerFile(folder, roundHalfEven(v)));
     startCopy(
         *divide.ProgressBar1,
@@ -240,7 +278,7 @@ void SurgeryCommands::fltDivide_Click()
                     QString("Cannot divide into %1 parts: the number is too large.").arg(typed));
             Divide(source, folder, static_cast<int>(count), bar, files);
         },
-        folder, "Your file has been divided successfully", ownDescription);
+        folder, "Your file has been divided successfully", ownDescription, withoutTrash);
 }
 
 qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
@@ -313,12 +351,15 @@ void SurgeryCommands::fltMerge_Click()
         at.seconds = insertSeconds(request.minutes, request.seconds);
     }
 
+    bool withoutTrash = false;
+    if (!agreeToReplace({request.file1}, withoutTrash))
+        return;
     letPlayerGoOf(request.file1);
     startCopy(
         *join.Progress,
         [file1 = request.file1, file2 = request.file2,
          at](ProgressSink& bar, const ChunkFiles& files) { Join(file1, file2, at, bar, files); },
-        request.file1, request.finished, describe);
+        request.file1, request.finished, describe, withoutTrash);
 }
 
 QString SurgeryCommands::pickExistingFile()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <memory>
 
 class cCommonDLG;
 class QLineEdit;
@@ -64,17 +65,22 @@ private:
     struct Report
     {
         ProgressBar* bar = nullptr;
-        QString finished;  // the message of success
-        Describe describe; // the message of a failure
+        QString finished;                     // the message of success
+        Describe describe;                    // the message of a failure
+        std::shared_ptr<QStringList> trashed; // the files the copy put in the trash
     };
 
     void showError(const QString& text);
     void showFinish(const QString& text);
     QString pickExistingFile();
+    // Whether a job that writes targets may go on: where it would replace files that no trash
+    // can take, the user is asked first, and a Yes sets withoutTrash.
+    bool agreeToReplace(const QStringList& targets, bool& withoutTrash);
     // Starts job, which writes output, on the copy thread with bar shown; the end hides the bar
-    // and shows one message.
+    // and shows one message, which tells where the files replaced have gone. withoutTrash lets
+    // the job replace files that no trash takes.
     void startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& output,
-                   const QString& finished, Describe describe);
+                   const QString& finished, Describe describe, bool withoutTrash);
     void copyEnded();
     bool refuseWhileCopying();
     // The join's form, read from the join panel and the divide panel's time boxes.

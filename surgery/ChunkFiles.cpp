@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -177,4 +178,22 @@ void ChunkFiles::replace(const QString& from, const QString& to) const
     askFaultSeam(FileAction::Replace, to);
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw fileError(errno, to, FileAction::Replace);
+}
+
+qint64 ChunkFiles::freeBytes(const QString& folder) const
+{
+    if (m_faults) {
+        if (const qint64 scripted = m_faults->freeBytes(folder); scripted >= 0)
+            return scripted;
+    }
+    struct statvfs volume;
+    if (::statvfs(QFile::encodeName(folder).constData(), &volume) != 0)
+        return -1;
+    return qint64(volume.f_bavail) * qint64(volume.f_frsize);
+}
+
+void ChunkFiles::reportTrashed(const QString& file) const
+{
+    if (m_trashReport)
+        m_trashReport(file);
 }

@@ -28,6 +28,12 @@ class IoFaults
 public:
     virtual ~IoFaults() = default;
     virtual int failure(FileAction action, const QString& path) = 0;
+    // The bytes free on the volume of folder as the seam reports them; -1 for the true figure.
+    virtual qint64 freeBytes(const QString& folder)
+    {
+        Q_UNUSED(folder);
+        return -1;
+    }
 };
 
 class ChunkFiles
@@ -63,6 +69,19 @@ public:
     // Throws SurgeryError (UserInterrupt) when a stop is requested.
     void stopIfRequested() const;
 
+    // The bytes free for a user without special rights on the volume of folder; -1 when it
+    // cannot be told.
+    qint64 freeBytes(const QString& folder) const;
+
+    // A file that a copy replaces goes to the trash; a copy that cannot put it there fails,
+    // unless the user has allowed it to be replaced without.
+    void allowReplaceWithoutTrash(bool allowed) { m_replaceWithoutTrash = allowed; }
+    bool replaceWithoutTrashAllowed() const { return m_replaceWithoutTrash; }
+    // Told, on the copy's thread, of each file in the trash once the copy is complete.
+    using TrashReport = std::function<void(const QString& file)>;
+    void setTrashReport(TrashReport report) { m_trashReport = std::move(report); }
+    void reportTrashed(const QString& file) const;
+
     // Transfers through a file that is already open as fd; path names it in errors.
     // Writes buffer at offset (from 0), as WriteChunk does.
     void writeAt(int fd, qint64 offset, const Chunk& buffer, const QString& path) const;
@@ -80,5 +99,7 @@ private:
 
     Checkpoint m_checkpoint;
     StopRequest m_stopRequest;
+    TrashReport m_trashReport;
+    bool m_replaceWithoutTrash = false;
     IoFaults* m_faults = nullptr;
 };

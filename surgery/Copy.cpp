@@ -4,8 +4,11 @@
 #include "surgery/HiddenOutput.h"
 #include "surgery/Leftovers.h"
 #include "surgery/ProgressSink.h"
+#include "surgery/Room.h"
+#include "surgery/Trash.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -16,13 +19,19 @@ namespace {
 // instead of each file.
 constexpr std::size_t HeldOutputs = 64;
 
+qint64 bytesOf(const Output& output)
+{
+    qint64 bytes = 0;
+    for (const Piece& piece : output.pieces)
+        bytes += piece.size;
+    return bytes;
+}
+
 qint64 bytesOf(const CopyPlan& plan)
 {
     qint64 bytes = 0;
-    for (const Output& output : plan.outputs) {
-        for (const Piece& piece : output.pieces)
-            bytes += piece.size;
-    }
+    for (const Output& output : plan.outputs)
+        bytes += bytesOf(output);
     return bytes;
 }
 
@@ -76,15 +85,28 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
     const qint64 total = bytesOf(plan);
     qint64 done = 0;
 
+    // What killed copies left is cleared away before the free space is looked at.
+    std::vector<HiddenOutput::Destination> destinations;
+    std::vector<NeededRoom> room;
+    std::set<QString> folders;
+    for (const Output& output : plan.outputs) {
+        const HiddenOutput::Destination& at =
+            destinations.emplace_back(HiddenOutput::destinationOf(output.target));
+        room.push_back({output.target, at.folder, bytesOf(output)});
+        if (folders.insert(at.folder).second) {
+            removeStaleLeftovers(at.folder);
+            removeDeadTrashEntries(at.folder);
+        }
+    }
+    requireRoom(room, files);
+
     for (const float preset : plan.presets)
         bar.setValue(preset);
     std::vector<std::unique_ptr<HiddenOutput>> outputs;
-    std::set<QString> folders;
-    for (const Output& output : plan.outputs) {
-        HiddenOutput& written =
-            *outputs.emplace_back(std::make_unique<HiddenOutput>(output.target, files));
-        if (folders.insert(written.folder()).second)
-            removeStaleLeftovers(written.folder());
+    for (std::size_t n = 0; n < plan.outputs.size(); ++n) {
+        const Output& output = plan.outputs[n];
+        HiddenOutput& written = *outputs.emplace_back(
+            std::make_unique<HiddenOutput>(output.target, std::move(destinations[n]), files));
         for (const Piece& piece : output.pieces) {
             for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
                 const Chunk chunk = chunkOf(piece, k, files);
@@ -114,6 +136,14 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
     }
     // The last moment a stop leaves every target as it was.
     files.stopIfRequested();
+    // Every old content is in the trash, and that on the disk, before any target is replaced.
+    std::map<QString, TrashFolder> trashes;
+    for (const auto& output : outputs) {
+        if (const TrashFolder* trash = output->trashOldContent())
+            trashes.emplace(trash->path, *trash);
+    }
+    for (const auto& [path, trash] : trashes)
+        flushTrash(trash);
     // A target that cannot be replaced puts back those replaced before it.
     std::size_t placed = 0;
     try {

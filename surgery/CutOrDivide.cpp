@@ -31,6 +31,14 @@ QString partFileName(const QString& folder, int part)
     return folder + separator + QStringLiteral("Varnosk%1.mp3").arg(part);
 }
 
+QStringList partFileNames(const QString& folder, int count)
+{
+    QStringList names;
+    for (int part = 1; part <= count; ++part)
+        names.append(partFileName(folder, part));
+    return names;
+}
+
 namespace {
 
 // The length of a source that holds something to cut or divide.

@@ -3,6 +3,7 @@
 #include "surgery/ChunkFiles.h"
 
 #include <QString>
+#include <QStringList>
 
 class AudioTimes;
 class ProgressSink;
@@ -26,6 +27,8 @@ CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds)
 
 // "Varnosk<part>.mp3" in folder, with a "/" between them only when folder lacks one.
 QString partFileName(const QString& folder, int part);
+// The names of parts 1 to count.
+QStringList partFileNames(const QString& folder, int count);
 
 // The divide refuses more parts than this before it writes anything.
 inline constexpr int MostParts = 32767;

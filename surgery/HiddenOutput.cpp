@@ -1,6 +1,7 @@
 #include "surgery/HiddenOutput.h"
 
 #include "surgery/Leftovers.h"
+#include "surgery/Trash.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,9 @@ void releaseInBackground(int fd)
         QThreadPool::globalInstance()->start([fd] { ::close(fd); });
 }
 
-HiddenOutput::Destination destinationOf(const QString& target)
+} // namespace
+
+HiddenOutput::Destination HiddenOutput::destinationOf(const QString& target)
 {
     HiddenOutput::Destination at;
     at.replaced = target;
@@ -66,10 +69,8 @@ HiddenOutput::Destination destinationOf(const QString& target)
     return at;
 }
 
-} // namespace
-
-HiddenOutput::HiddenOutput(const QString& target, const ChunkFiles& files)
-    : m_files(files), m_target(target), m_at(destinationOf(target)),
+HiddenOutput::HiddenOutput(const QString& target, Destination at, const ChunkFiles& files)
+    : m_files(files), m_target(target), m_at(std::move(at)),
       m_file(openHidden(), target, FileAction::Write)
 {
     struct stat info;
@@ -153,6 +154,22 @@ bool HiddenOutput::leadsHere(const QString& path) const
            info.st_ino == m_inode;
 }
 
+const TrashFolder* HiddenOutput::trashOldContent()
+{
+    if (!m_at.existing)
+        return nullptr;
+    try {
+        if (const int injected = m_files.injectedFailure(FileAction::Trash, m_at.replaced))
+            throw fileError(injected, m_at.replaced, FileAction::Trash);
+        m_trashed = std::make_unique<TrashEntry>(m_at.replaced);
+    } catch (const SurgeryError&) {
+        if (!m_files.replaceWithoutTrashAllowed())
+            throw;
+        return nullptr;
+    }
+    return &m_trashed->folder();
+}
+
 void HiddenOutput::place()
 {
     name();
@@ -161,7 +178,7 @@ void HiddenOutput::place()
                            QStringLiteral("Cannot write \"%1\": another program removed or "
                                           "replaced the hidden file \"%2\" it was written to.")
                                .arg(m_target, m_at.hiddenPath));
-    if (m_at.existing) {
+    if (m_at.existing && !m_trashed) {
         m_oldContent = holdOldContent(m_at.replaced);
         // The old content keeps a hidden name until the whole copy is in place, so that it can
         // be put back. A file system without hard links goes without.
@@ -172,6 +189,7 @@ void HiddenOutput::place()
     try {
         m_files.replace(m_at.hiddenPath, m_at.replaced);
     } catch (const SurgeryError&) {
+        m_trashed.reset(); // the old content is still at its name
         settle();
         throw;
     }
@@ -182,7 +200,9 @@ void HiddenOutput::undo()
 {
     if (!m_placed)
         return;
-    if (!m_backup.isEmpty()) {
+    if (m_trashed) {
+        std::exchange(m_trashed, nullptr)->putBack();
+    } else if (!m_backup.isEmpty()) {
         if (::rename(encoded(m_backup).constData(), encoded(m_at.replaced).constData()) == 0)
             m_backup.clear();
     } else if (!m_at.existing && leadsHere(m_at.replaced)) {
@@ -193,6 +213,10 @@ void HiddenOutput::undo()
 
 void HiddenOutput::settle()
 {
+    if (m_trashed) {
+        std::exchange(m_trashed, nullptr)->keep();
+        m_files.reportTrashed(m_at.replaced);
+    }
     if (!m_backup.isEmpty())
         ::unlink(encoded(std::exchange(m_backup, QString())).constData());
     releaseInBackground(std::exchange(m_oldContent, -1));

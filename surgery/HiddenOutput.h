@@ -4,7 +4,11 @@
 #include "surgery/FileHandle.h"
 
 #include <QString>
+#include <memory>
 #include <sys/types.h>
+
+class TrashEntry;
+struct TrashFolder;
 
 // One file a copy writes, built out of sight beside its target and put in its place whole.
 //
@@ -13,11 +17,23 @@
 // file's creation, never by name, so that no other program can swap the file under the copy. A
 // new target gets the permissions any new file gets (the umask); an existing one keeps its own,
 // and through a symbolic link the file it leads to is the one replaced. Until place() the target
-// stays as it was, and an output that is not placed is removed.
+// stays as it was, and an output that is not placed is removed. The old content of a target goes
+// to the trash in the step that places the output (Trash.h).
 class HiddenOutput
 {
 public:
-    HiddenOutput(const QString& target, const ChunkFiles& files);
+    // Where an output goes, learnt before anything is written.
+    struct Destination
+    {
+        QString replaced; // the target, or the file its link leads to
+        bool existing = false;
+        mode_t mode = 0; // of an existing target
+        QString folder;
+        QString hiddenPath;
+    };
+    static Destination destinationOf(const QString& target);
+
+    HiddenOutput(const QString& target, Destination at, const ChunkFiles& files);
     ~HiddenOutput();
     HiddenOutput(const HiddenOutput&) = delete;
     HiddenOutput& operator=(const HiddenOutput&) = delete;
@@ -28,26 +44,20 @@ public:
     // Gives the file its hidden name and lets go of its descriptor, for a copy of more files than
     // it can hold open.
     void release();
+    // Ahead of place(): links the target's old content into the trash, and returns that trash,
+    // whose entries are to be flushed before any output is placed; none for a new target. Where
+    // no trash takes it, the copy fails unless replacing without the trash is allowed.
+    const TrashFolder* trashOldContent();
     // Renames the file over the target, once its hidden name is seen to lead to the file written.
     // The target's old content stays at hand until settle() or undo().
     void place();
     // Puts the old content of a placed target back (a new target is removed again).
     void undo();
-    // Lets go of the old content.
+    // Lets go of the old content, which stays in the trash when it went there.
     void settle();
 
     // Where the hidden file is: the folder of the file that is replaced.
     const QString& folder() const { return m_at.folder; }
-
-    // Where an output goes, learnt before anything is written.
-    struct Destination
-    {
-        QString replaced; // the target, or the file its link leads to
-        bool existing = false;
-        mode_t mode = 0; // of an existing target
-        QString folder;
-        QString hiddenPath;
-    };
 
 private:
     int openHidden();
@@ -64,7 +74,8 @@ private:
     ino_t m_inode = 0;
     qint64 m_size = 0;
     bool m_placed = false;
-    QString m_backup;      // a hidden name of the old content, once placed
+    std::unique_ptr<TrashEntry> m_trashed; // the old content, in the trash
+    QString m_backup;      // a hidden name of the old content, once placed without the trash
     int m_oldContent = -1; // held open so that freeing it happens off the copy's way
 };
 

@@ -47,7 +47,9 @@ bool processRuns(qint64 pid)
     return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-bool dead(const QString& folder, const QString& name)
+} // namespace
+
+bool isDeadLeftover(const QString& folder, const QString& name)
 {
     const QRegularExpressionMatch match = currentName().match(name);
     if (match.hasMatch() && match.captured(1) == machineTag() &&
@@ -58,8 +60,6 @@ bool dead(const QString& folder, const QString& name)
     const QFileInfo info(QDir(folder).filePath(name));
     return info.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 60 * 60;
 }
-
-} // namespace
 
 QString machineTag()
 {
@@ -87,7 +87,7 @@ int removeStaleLeftovers(const QString& folder)
         QDir(folder).entryList({QStringLiteral(".Varnosk-*.part")}, QDir::Files | QDir::Hidden);
     int removed = 0;
     for (const QString& name : names) {
-        if (dead(folder, name) && QFile::remove(QDir(folder).filePath(name)))
+        if (isDeadLeftover(folder, name) && QFile::remove(QDir(folder).filePath(name)))
             ++removed;
     }
     return removed;

@@ -14,7 +14,11 @@ QString machineTag();
 // A new name for a hidden file of the process pid.
 QString hiddenFileName(qint64 pid);
 
-// Removes the hidden files in folder that are provably dead: left by a process of this machine
-// that no longer runs, or not written to for a day (from another machine, or an older version of
-// this program, which named them ".Varnosk-<process id>-<16 hex digits>.part"). Returns how many.
+// Whether the hidden file name in folder is provably dead: left by a process of this machine that
+// no longer runs, or not written to for a day (from another machine, or an older version of this
+// program, which named them ".Varnosk-<process id>-<16 hex digits>.part"). False for a name that is
+// not one of ours.
+bool isDeadLeftover(const QString& folder, const QString& name);
+
+// Removes the hidden files in folder that are provably dead. Returns how many.
 int removeStaleLeftovers(const QString& folder);

@@ -52,6 +52,25 @@ private slots:
         QTEST(parsed.request.quiet, "quiet");
     }
 
+    // --replace may stand anywhere, for every job; without it nothing is replaced without the
+    // trash.
+    void replaceIsAFlagOfEveryJob_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("cut, not given") << words("cut in.mp3 out.mp3 --from 1 --to 2") << false;
+        QTest::newRow("cut, last") << words("cut in.mp3 out.mp3 --from 1 --to 2 --replace") << true;
+        QTest::newRow("divide, first") << words("--replace divide in.mp3 parts --parts 3") << true;
+        QTest::newRow("join, between") << words("join a.mp3 --replace b.mp3 --at end") << true;
+    }
+    void replaceIsAFlagOfEveryJob()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.error, QString());
+        QTEST(parsed.request.replace, "replace");
+    }
+
     void namesThatLookLikeOptions()
     {
         const ParsedCommandLine parsed =

@@ -220,8 +220,9 @@ private slots:
         row("cut into a folder that cannot be written",
             {"cut", "@song.mp3", "@closed/out.mp3", "--from", "1", "--to", "2"},
             "Cannot write \"@closed/out.mp3\": permission denied.", true);
+        // The ordinary user has no trash here: --replace lets the join go as far as the folder.
         row("join in a folder that cannot be written",
-            {"join", "@closed/song.mp3", "@song.mp3", "--at", "end"},
+            {"join", "@closed/song.mp3", "@song.mp3", "--at", "end", "--replace"},
             "Cannot create \"@closed/.Varnosk-*.part\": permission denied. \"@closed/song.mp3\" "
             "is unchanged.",
             true);
@@ -263,6 +264,8 @@ private slots:
         QStringList arguments = inFolder({"divide", "@song.mp3", "@open", "--parts", "4"});
         if (quiet)
             arguments << "--quiet";
+        // The parts of an earlier row go to the trash, which one line after the bar tells.
+        const bool replaces = QFile::exists(path("open/Varnosk1.mp3"));
         CliProcess run(arguments, stderrTo);
         const CliResult result = run.finish();
         QCOMPARE(result.exitCode, 0);
@@ -271,7 +274,8 @@ private slots:
         const QByteArray drawn = TerminalProgress::line(25) + TerminalProgress::line(50) +
                                  TerminalProgress::line(75) + TerminalProgress::line(100) + "\r" +
                                  QByteArray(TerminalProgress::line(0).size() - 1, ' ') + "\r";
-        QCOMPARE(result.err, bar ? drawn : QByteArray());
+        const QByteArray inTrash = replaces && !quiet ? "4 earlier parts are in the trash.\n" : "";
+        QCOMPARE(result.err, (bar ? drawn : QByteArray()) + inTrash);
     }
 
     void linksNoGuiOrSoundLibrary()

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -140,7 +141,10 @@ private slots:
         for (QString& argument : arguments)
             argument.replace(u'@', cliFolder.path() + u'/');
         const CliResult result = runCli(arguments);
-        QCOMPARE(result.err, QByteArray());
+        // Only the line that tells where the files laid out before have gone.
+        static const QRegularExpression inTrash(
+            "^((The earlier \"[^\"]+\" is|\\d+ earlier parts are) in the trash\\.\n)?$");
+        QVERIFY2(inTrash.match(QString::fromUtf8(result.err)).hasMatch(), result.err.constData());
         QCOMPARE(result.exitCode, 0);
 
         const Files byWindow = filesIn(windowFolder.path());
@@ -186,7 +190,8 @@ private slots:
 
         const CliResult result =
             runCli({"cut", song, folder.filePath("cut.mp3"), "--from", from, "--to", to});
-        QCOMPARE(result.err, QByteArray());
+        // The cut.mp3 laid out before goes to the trash.
+        QCOMPARE(result.err, QByteArray("The earlier \"cut.mp3\" is in the trash.\n"));
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(readFile(folder.filePath("cut.mp3")), readFile(byEngine));
         // The fraction counts: the whole seconds alone cut elsewhere.

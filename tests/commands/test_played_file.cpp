@@ -62,23 +62,28 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile_data()
     QTest::addColumn<QString>("played");
     QTest::addColumn<QString>("finished");
 
-    QTest::newRow("join at the end into it") << "join end"
-                                             << "song.mp3"
-                                             << "File has been attached as a ending successfully";
+    // Every job replaces the file that plays, which goes to the trash.
+    const QString inTrash = "\nThe earlier \"%1\" is in the trash.";
+    QTest::newRow("join at the end into it")
+        << "join end"
+        << "song.mp3"
+        << "File has been attached as a ending successfully" + inTrash.arg("song.mp3");
     QTest::newRow("join at the start into it")
         << "join start"
         << "song.mp3"
-        << "File has been attached as a begining successfully";
+        << "File has been attached as a begining successfully" + inTrash.arg("song.mp3");
     QTest::newRow("join in the middle into it")
         << "join middle"
         << "song.mp3"
-        << "File has been attached as a middling successfully";
-    QTest::newRow("divide into its folder") << "divide"
-                                            << "parts/Varnosk2.mp3"
-                                            << "Your file has been divided successfully";
+        << "File has been attached as a middling successfully" + inTrash.arg("song.mp3");
+    QTest::newRow("divide into its folder")
+        << "divide"
+        << "parts/Varnosk2.mp3"
+        << "Your file has been divided successfully" + inTrash.arg("Varnosk2.mp3");
     QTest::newRow("cut onto it") << "cut"
                                  << "song.mp3"
-                                 << "Part of music has been saved successfully";
+                                 << "Part of music has been saved successfully" +
+                                        inTrash.arg("song.mp3");
 }
 
 void TestPlayedFile::jobLetsGoOfThePlayedFile()
@@ -167,7 +172,8 @@ void TestPlayedFile::jobThatWritesElsewhereLeavesThePlayerAlone()
     drive::cutTo(rig.window, rig.prompts, rig.path("clip.mp3"));
 
     QCOMPARE(rig.prompts.messageSummaries(),
-             (QStringList{finishBox("File has been attached as a ending successfully"),
+             (QStringList{finishBox("File has been attached as a ending successfully\nThe "
+                                    "earlier \"other.mp3\" is in the trash."),
                           finishBox("Your file has been divided successfully"),
                           finishBox("Part of music has been saved successfully")}));
     QVERIFY(rig.window.Timer1()->isActive());

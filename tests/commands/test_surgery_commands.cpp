@@ -62,6 +62,8 @@ class TestSurgeryCommands : public QObject
 
     static const inline QString Saved = "Part of music has been saved successfully";
     static const inline QString Divided = "Your file has been divided successfully";
+    // The closing message's line for a replaced file.
+    static const inline QString InTrash = "\nThe earlier \"%1\" is in the trash.";
     static const inline QString AnotherCopyRuns =
         "Another cut, divide or join is still running. Try again when it has finished.";
 
@@ -539,7 +541,7 @@ void TestSurgeryCommands::eachModeJoinsAndReports()
     rig.join().fltMerge->click();
     drive::awaitCopy(rig.window);
 
-    QCOMPARE(rig.messages(), QStringList{finishBox(message)});
+    QCOMPARE(rig.messages(), QStringList{finishBox(message + InTrash.arg("one.mp3"))});
     const QByteArray old = patternBytes(size1);
     QCOMPARE(readFile(file1), old.left(head) + patternBytes(200, 2) + old.mid(head));
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList{"~one.mp3"});
@@ -613,7 +615,8 @@ void TestSurgeryCommands::middleModeUsesFile1sOwnLengthWhileThePlayerHoldsAnothe
     drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
-             QStringList{finishBox("File has been attached as a middling successfully")});
+             QStringList{finishBox("File has been attached as a middling successfully" +
+                                   InTrash.arg("one.mp3"))});
     const QByteArray old = patternBytes(4000000);
     QCOMPARE(readFile(file1), old.left(2000000) + patternBytes(200, 2) + old.mid(2000000));
     QVERIFY(rig.media.commands().contains("Open \"" + file1 + "\" Alias CurrMp3"));
@@ -633,6 +636,8 @@ void TestSurgeryCommands::aJoinThatFailsLeavesFile1AsItWas()
     QVERIFY(::chmod(QFile::encodeName(folder), 0555) == 0);
     drive::pickJoin(rig.window, rig.prompts, file1, rig.makeFile("two.mp3", 200, 2));
     const FolderSnapshot before = rig.snapshot();
+    // The ordinary user has no trash in the test's home: Yes lets the join go on to the folder.
+    rig.prompts.answerYesNo(true);
     {
         UnprivilegedScope ordinaryUser;
         rig.join().fltMerge->click();
@@ -935,7 +940,8 @@ void TestSurgeryCommands::noSecondCommandStartsWhileACopyRuns()
     // Once the cut is over the others run again.
     rig.join().fltMerge->click();
     drive::awaitCopy(rig.window);
-    QCOMPARE(rig.messages().last(), finishBox("File has been attached as a ending successfully"));
+    QCOMPARE(rig.messages().last(),
+             finishBox("File has been attached as a ending successfully" + InTrash.arg("one.mp3")));
 }
 
 // The save picker runs an event loop of its own, as a modal dialog does. A copy that starts
@@ -1090,7 +1096,8 @@ void TestSurgeryCommands::theWindowRunsOnDuringABigCopy()
     }
 
     QVERIFY2(passesWhileCopying >= 3, qPrintable(QString::number(passesWhileCopying)));
-    const QString done = join ? "File has been attached as a ending successfully" : Saved;
+    const QString done =
+        join ? "File has been attached as a ending successfully" + InTrash.arg("one.mp3") : Saved;
     QCOMPARE(rig.messages(), (QStringList{errorBox(AnotherCopyRuns), errorBox(AnotherCopyRuns),
                                           errorBox(AnotherCopyRuns), finishBox(done)}));
     QCOMPARE(readFile(written), expected);

@@ -20,3 +20,7 @@ inline constexpr CutTimes cutTimes{20, 70, 100};
 
 // The divide makes three parts.
 inline constexpr int divideParts = 3;
+
+// The divide over many small parts of an earlier one, whose work is mostly putting the old parts
+// in the trash and the new ones in their places.
+inline constexpr int manyParts = 16;

@@ -1,5 +1,5 @@
 // Runs one file-surgery job for the crash-safety test, which kills it with SIGKILL at a random
-// moment:  crash_worker join-start|join-end|join-middle|cut|divide <file 1 or source>
+// moment:  crash_worker join-start|join-end|join-middle|cut|divide|divide-many <file 1 or source>
 //          <file 2, target or folder>
 // It prints "go" just before the work starts and "done" just after it ends, so that the test can
 // time its kills by the work alone, not by the start and end of the process.
@@ -30,6 +30,8 @@ void run(const char* job, const QString& first, const QString& second)
         Join(first, second, middleInsert, bar, files);
     else if (std::strcmp(job, "divide") == 0)
         Divide(first, second, divideParts, bar, files);
+    else if (std::strcmp(job, "divide-many") == 0)
+        Divide(first, second, manyParts, bar, files);
     else
         CutSeconds(first, second, cutTimes.from, cutTimes.to, cutTimes.playSeconds, bar, files);
 }
@@ -38,12 +40,13 @@ void run(const char* job, const QString& first, const QString& second)
 
 int main(int argc, char* argv[])
 {
-    const char* jobs[] = {"join-start", "join-end", "join-middle", "cut", "divide"};
+    const char* jobs[] = {"join-start", "join-end", "join-middle", "cut", "divide", "divide-many"};
     if (argc != 4 || std::none_of(std::begin(jobs), std::end(jobs), [&](const char* job) {
             return std::strcmp(job, argv[1]) == 0;
         })) {
         std::fprintf(stderr,
-                     "usage: crash_worker join-start|join-end|join-middle|cut|divide FILE PATH\n");
+                     "usage: crash_worker join-start|join-end|join-middle|cut|divide|divide-many "
+                     "FILE PATH\n");
         return 64;
     }
     try {

@@ -5,6 +5,8 @@
 #include "CrashJobs.h"
 #include "CrashRounds.h"
 #include "GeneratedFiles.h"
+#include "TrashContents.h"
+#include "surgery/Trash.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@ namespace {
 
 // Seven jobs with eight kills each: 56 kills in all.
 constexpr int killsPerJob = 8;
+// The kills of the divide over many parts, whose work is mostly the trash and the renames.
+constexpr int trashKills = 50;
 // Bounds the test when the worker keeps finishing before its kill.
 constexpr int mostRunsPerJob = 60;
 
@@ -63,11 +67,18 @@ class TestCrashSafety : public QObject
     QTemporaryDir m_dir;
     int m_totalKills = 0;
 
-    // Each job draws its own moments, so that one job replays alone with the same seed.
+    // Each job draws its own moments, so that one job replays alone with the same seed. Every
+    // run starts with an empty trash.
     CrashRounds roundsOf(const QStringList& arguments, std::function<void()> restore) const
     {
         std::seed_seq seed{randomSeed(), quint64(qHash(QByteArray(QTest::currentDataTag())))};
-        return CrashRounds(arguments, std::move(restore), seed);
+        return CrashRounds(
+            arguments,
+            [restore = std::move(restore)] {
+                restore();
+                QDir(homeTrashFolder()).removeRecursively();
+            },
+            seed);
     }
 
     void report(const QString& job, const Tally& tally)
@@ -81,6 +92,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The workers put what they replace in a trash of the test's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
         qInfo("random seed %llu (VARNOSK_CRASH_SEED=%llu replays it)", randomSeed(), randomSeed());
     }
 
@@ -244,6 +257,78 @@ private slots:
             QCOMPARE(readFile(folder + '/' + partName(part)), parts[part]);
         names.sort();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    }
+
+    // Killed while the old parts go to the trash and the new ones take their names, a divide
+    // loses no old part: each is at its name or in the trash, whole. The clean-up of the next
+    // copy leaves no info without its file, and no second copy of a part that kept its name.
+    void aKilledTrashStepLosesNoFile()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("trash-step"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = folder + QStringLiteral("/song.mp3");
+        const QByteArray song = patternBytes(manyParts * 4096, 30);
+        writeFile(source, song);
+        QStringList names{QStringLiteral("song.mp3")};
+        QList<QByteArray> old;
+        QList<QByteArray> parts;
+        for (int part = 0; part < manyParts; ++part) {
+            names.append(partName(part));
+            old.append(patternBytes(3000 + part, 40 + part));
+            parts.append(song.mid(part * 4096, 4096));
+        }
+        const auto pathOf = [&](int part) { return folder + '/' + partName(part); };
+        const auto restore = [&] {
+            for (int part = 0; part < manyParts; ++part)
+                writeFile(pathOf(part), old[part]);
+        };
+        CrashRounds rounds = roundsOf({QStringLiteral("divide-many"), source, folder}, restore);
+
+        int midTrash = 0; // kills that left the trash step half-done
+        const Tally tally = rounds.killRepeatedly(trashKills, 4 * trashKills, [&](Left& left) {
+            midTrash += !TrashContents(homeTrashFolder()).hiddenFiles.isEmpty();
+            // What the next copy does first.
+            removeDeadTrashEntries(folder);
+            const TrashContents trash(homeTrashFolder());
+            if (!trash.orphans().isEmpty())
+                return QStringLiteral("the info %1 has no file").arg(trash.orphans().first());
+            if (!trash.hiddenFiles.isEmpty())
+                return trash.hiddenFiles.first() + QStringLiteral(" is left in the trash");
+            int placed = 0;
+            for (int part = 0; part < manyParts; ++part) {
+                const QByteArray now = readFile(pathOf(part));
+                const int inTrash = trash.holding(pathOf(part), old[part]);
+                if (now == parts[part] && inTrash == 1)
+                    ++placed;
+                else if (now != old[part] || inTrash != 0)
+                    return QStringLiteral("%1 holds %2 bytes and the trash %3 whole old copies")
+                        .arg(partName(part))
+                        .arg(now.size())
+                        .arg(inTrash);
+            }
+            if (trash.entries.size() != placed)
+                return QStringLiteral("the trash holds %1 entries for %2 parts replaced")
+                    .arg(trash.entries.size())
+                    .arg(placed);
+            left = placed == 0 ? Left::AsBefore : placed == manyParts ? Left::Whole : Left::Mixed;
+            return strayFailure(rounds.strayIn(folder, names));
+        });
+        report(QStringLiteral("divide over many parts"), tally);
+        qInfo("%d kills came while the trash step was half-done", midTrash);
+        QVERIFY2(tally.failure.isEmpty(), qPrintable(tally.failure));
+        QCOMPARE(tally.kills, trashKills);
+        QVERIFY2(midTrash > 0, "no kill came during the trash step");
+        QVERIFY2(tally.asBefore > 0, "no kill came before the parts were put in place");
+
+        const QString failure = rounds.runToTheEnd();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const TrashContents trash(homeTrashFolder());
+        QCOMPARE(trash.orphans(), QStringList());
+        QCOMPARE(trash.hiddenFiles, QStringList());
+        for (int part = 0; part < manyParts; ++part) {
+            QCOMPARE(readFile(pathOf(part)), parts[part]);
+            QCOMPARE(trash.holding(pathOf(part), old[part]), 1);
+        }
     }
 };
 

@@ -25,3 +25,9 @@ int ScriptedIoFaults::failure(FileAction action, const QString& path)
     const int nth = int(seen.size());
     return action == m_failingAction && nth == m_failingIndex ? m_failingError : 0;
 }
+
+qint64 ScriptedIoFaults::freeBytes(const QString& folder)
+{
+    Q_UNUSED(folder);
+    return m_free;
+}

@@ -355,8 +355,10 @@ void TestBadInput::joinOfBadFiles_data()
     QTest::addColumn<QStringList>("changes");
 
     const QString missing1 = "Cannot read \"FILE1\": the file does not exist.";
-    const QString ending = "File has been attached as a ending successfully";
-    const QString middling = "File has been attached as a middling successfully";
+    // File 1, replaced, goes to the trash.
+    const QString inTrash = "\nThe earlier \"one.mp3\" is in the trash.";
+    const QString ending = "File has been attached as a ending successfully" + inTrash;
+    const QString middling = "File has been attached as a middling successfully" + inTrash;
     const int start = 0, end = 1, middle = 2;
     QTest::newRow("file 1 missing") << end << "missing"
                                     << "mp3" << missing1 << QStringList();
@@ -472,7 +474,8 @@ void TestBadInput::typedInsertTimes()
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
     } else {
         QCOMPARE(rig.messages(),
-                 QStringList{finishBox("File has been attached as a middling successfully")});
+                 QStringList{finishBox("File has been attached as a middling successfully\nThe "
+                                       "earlier \"one.mp3\" is in the trash.")});
         QCOMPARE(withoutHeaderFrame(readFile(file1), mp3()),
                  withoutHeaderFrame(mp3().left(head) + contentOf("text") + mp3().mid(head), mp3()));
     }
@@ -561,7 +564,9 @@ void TestBadInput::oddNamesWorkEverywhere()
     QCOMPARE(rig.messages(),
              (QStringList{finishBox("Part of music has been saved successfully"),
                           finishBox("Your file has been divided successfully"),
-                          finishBox("File has been attached as a middling successfully")}));
+                          finishBox("File has been attached as a middling successfully\nThe "
+                                    "earlier \"" +
+                                    name + "\" is in the trash.")}));
     // The cut and part 1 hold their own header frames; the rest is the song's bytes.
     const QByteArray old = mp3();
     const qint64 second = byteAtMs(old, 1000);
