@@ -1,8 +1,9 @@
 #pragma once
 
+#include "surgery/ChunkFiles.h"
+
 #include <QString>
 
-class ChunkFiles;
 class ProgressSink;
 
 // What the cut learns from the player when it starts: the clip mark on the seek line (in seconds)
@@ -30,4 +31,4 @@ qint64 playSecondsFromLength(const QString& lengthReply, const QString& file);
 // The window's cut: the seconds the clip mark holds, placed with the player's play length. A
 // missing or empty source is reported for what it is before the player's answer is read.
 void cutMarked(const QString& source, const QString& target, const CutMark& mark,
-               ProgressSink& bar, const ChunkFiles& files);
+               ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
