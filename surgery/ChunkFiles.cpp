@@ -1,5 +1,6 @@
 #include "surgery/ChunkFiles.h"
 
+#include "base/RegularFile.h"
 #include "surgery/FileHandle.h"
 
 #include <QFile>
@@ -68,7 +69,7 @@ Chunk ChunkFiles::ReadChunk(const QString& path, qint64 start, qint64 size) cons
             QStringLiteral("Cannot read \"%1\": the range asked for is too large.").arg(path));
 
     askFaultSeam(FileAction::Read, path);
-    FileHandle file(path, O_RDONLY, FileAction::Read);
+    FileHandle file(openRegularFile(path), path, FileAction::Read);
     Chunk buffer(size, Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
@@ -151,12 +152,7 @@ void ChunkFiles::ReadChunks(const QString& path, ChunkList& list, qint64 start, 
 
 qint64 ChunkFiles::FileLength(const QString& path) const
 {
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        throw fileError(errno, path, FileAction::Read);
-    if (S_ISDIR(info.st_mode))
-        throw fileError(EISDIR, path, FileAction::Read);
-    return info.st_size;
+    return regularFileSize(path);
 }
 
 void ChunkFiles::checkpoint() const

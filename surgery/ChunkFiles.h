@@ -40,7 +40,8 @@ public:
     ChunkFiles() = default;
     explicit ChunkFiles(Checkpoint checkpoint, IoFaults* faults = nullptr);
 
-    // size bytes from position start. A range running past the end of the file is an error.
+    // size bytes from position start. A range running past the end of the file is an error, as
+    // is a path that names no regular file.
     Chunk ReadChunk(const QString& path, qint64 start, qint64 size) const;
 
     // Writes buffer at position; a missing file is created, writing past the end lengthens it.
@@ -51,6 +52,7 @@ public:
     // or more.
     void ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const;
 
+    // The size of a regular file; a folder, a pipe, a socket or a device is refused.
     qint64 FileLength(const QString& path) const;
 
     void checkpoint() const;

@@ -1,13 +1,10 @@
 #include "surgery/Mp3FrameIndex.h"
 
-#include "base/SurgeryError.h"
+#include "base/RegularFile.h"
 #include "surgery/ByteWindow.h"
 #include "surgery/Mp3StreamScan.h"
 
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 
 namespace {
 
@@ -90,10 +87,7 @@ bool runOfFramesStartsEarly(ByteWindow& file, const Mp3TagLayout& tags)
 
 Mp3FrameIndex Mp3FrameIndex::ofFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw fileError(errno, path, FileAction::Read);
-    ByteWindow file(fd, path);
+    ByteWindow file(openRegularFile(path), path);
     return of(file);
 }
 
