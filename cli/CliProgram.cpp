@@ -28,11 +28,11 @@ void printProblem(const QString& text)
     print(stderr, QStringLiteral("varnosk-cli: %1\n").arg(line));
 }
 
-int runJob(const CliRequest& request)
+int runJob(const CliRequest& request, IoFaults* faults)
 {
     const InterruptWatch interrupts;
     TerminalProgress bar(STDERR_FILENO, progressWanted(request.quiet, STDERR_FILENO));
-    ChunkFiles files;
+    ChunkFiles files({}, faults);
     files.setStopRequest([] { return InterruptWatch::caught() != 0; });
     try {
         runCliJob(request, bar, files);
@@ -50,7 +50,7 @@ int runJob(const CliRequest& request)
 
 } // namespace
 
-int runCliProgram(const QStringList& arguments)
+int runCliProgram(const QStringList& arguments, IoFaults* faults)
 {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.isEmpty()) {
@@ -70,5 +70,5 @@ int runCliProgram(const QStringList& arguments)
     case CliCommand::Join:
         break;
     }
-    return runJob(parsed.request);
+    return runJob(parsed.request, faults);
 }

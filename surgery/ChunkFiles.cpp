@@ -75,8 +75,10 @@ Chunk ChunkFiles::ReadChunk(const QString& path, qint64 start, qint64 size) cons
     while (done < size) {
         const ssize_t n =
             ::pread(file.fd(), buffer.data() + done, size_t(size - done), start - 1 + done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            stopIfRequested();
             continue;
+        }
         if (n < 0)
             throw fileError(errno, path, FileAction::Read);
         if (n == 0)
@@ -117,8 +119,10 @@ void ChunkFiles::writeAt(int fd, qint64 offset, const Chunk& buffer, const QStri
     while (done < buffer.size()) {
         const ssize_t n =
             ::pwrite(fd, buffer.constData() + done, size_t(buffer.size() - done), offset + done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            stopIfRequested();
             continue;
+        }
         if (n < 0)
             throw fileError(errno, path, FileAction::Write);
         done += n;

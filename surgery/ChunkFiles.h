@@ -59,7 +59,8 @@ public:
 
     // Asked after every chunk a copy writes, whatever its beat, and once more before the copy's
     // outputs take their targets' places: true stops the copy there, which then fails and
-    // removes what it wrote. It may read a flag that a signal handler sets.
+    // removes what it wrote. It may read a flag that a signal handler sets; a transfer that the
+    // signal interrupts asks too before it goes on.
     using StopRequest = std::function<bool()>;
     void setStopRequest(StopRequest request) { m_stopRequest = std::move(request); }
     // Throws SurgeryError (UserInterrupt) when a stop is requested.

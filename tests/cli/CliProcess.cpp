@@ -25,7 +25,8 @@ bool runsAsRoot()
     return ::geteuid() == 0;
 }
 
-CliProcess::CliProcess(const QStringList& arguments, Stderr stderrTo, User user)
+CliProcess::CliProcess(const QStringList& arguments, Stderr stderrTo, User user,
+                       const QString& program)
 {
     if (stderrTo == Stderr::Terminal) {
         if (::openpty(&m_terminal, &m_terminalSide, nullptr, nullptr, nullptr) != 0)
@@ -43,7 +44,7 @@ CliProcess::CliProcess(const QStringList& arguments, Stderr stderrTo, User user)
             (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             ::_exit(125);
     });
-    m_process.start(cliExecutable(), arguments);
+    m_process.start(program, arguments);
     if (m_terminalSide >= 0) {
         // The program holds its own copy; the test keeps only the controlling end.
         ::close(m_terminalSide);
