@@ -66,7 +66,7 @@ QString replaceRefusal(const CliRequest& request)
         .arg(QFileInfo(lost.first()).path());
 }
 
-int runJob(const CliRequest& request)
+int runJob(const CliRequest& request, IoFaults* faults)
 {
     if (const QString refusal = replaceRefusal(request); !refusal.isEmpty()) {
         printProblem(refusal);
@@ -74,7 +74,7 @@ int runJob(const CliRequest& request)
     }
     const InterruptWatch interrupts;
     TerminalProgress bar(STDERR_FILENO, progressWanted(request.quiet, STDERR_FILENO));
-    ChunkFiles files;
+    ChunkFiles files({}, faults);
     files.setStopRequest([] { return InterruptWatch::caught() != 0; });
     files.allowReplaceWithoutTrash(request.replace);
     QStringList trashed;
@@ -97,7 +97,7 @@ int runJob(const CliRequest& request)
 
 } // namespace
 
-int runCliProgram(const QStringList& arguments)
+int runCliProgram(const QStringList& arguments, IoFaults* faults)
 {
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.isEmpty()) {
@@ -117,5 +117,5 @@ int runCliProgram(const QStringList& arguments)
     case CliCommand::Join:
         break;
     }
-    return runJob(parsed.request);
+    return runJob(parsed.request, faults);
 }

@@ -23,8 +23,9 @@ InterruptWatch::InterruptWatch()
     struct sigaction action = {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    // Reads and writes go on where they were; the handler goes after one use.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // No SA_RESTART: a call that could wait for ever returns with EINTR, and the job stops
+    // there. The handler goes after one use.
+    action.sa_flags = SA_RESETHAND;
     for (std::size_t i = 0; i < std::size(watchedSignals); ++i)
         ::sigaction(watchedSignals[i], &action, &previous[i]);
 }

@@ -1,11 +1,10 @@
 #include "mp3/ByteWindow.h"
 
+#include "base/RegularFile.h"
 #include "base/SurgeryError.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,19 +22,7 @@ ByteWindow::ByteWindow(int fd, const QString& path) : m_fd(fd), m_path(path)
     m_size = info.st_size;
 }
 
-namespace {
-
-int openForReading(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw fileError(errno, path, FileAction::Read);
-    return fd;
-}
-
-} // namespace
-
-ByteWindow::ByteWindow(const QString& path) : ByteWindow(openForReading(path), path) {}
+ByteWindow::ByteWindow(const QString& path) : ByteWindow(openRegularFile(path), path) {}
 
 ByteWindow::~ByteWindow()
 {

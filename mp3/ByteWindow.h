@@ -13,7 +13,8 @@ public:
     explicit ByteWindow(QByteArrayView bytes);
     // Takes ownership of fd. Throws SurgeryError when the file cannot be read.
     ByteWindow(int fd, const QString& path);
-    // Opens path for reading. Throws SurgeryError when the file cannot be opened or read.
+    // Opens path for reading, a regular file only. Throws SurgeryError when it names anything
+    // else or cannot be opened or read.
     explicit ByteWindow(const QString& path);
     ~ByteWindow();
     ByteWindow(const ByteWindow&) = delete;

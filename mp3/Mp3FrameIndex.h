@@ -35,7 +35,7 @@ class Mp3FrameIndex
 public:
     static constexpr int minimumRun = 8;
 
-    // Throws SurgeryError when the file cannot be read.
+    // Throws SurgeryError when the file cannot be read or is no regular file.
     static Mp3FrameIndex ofFile(const QString& path);
     static Mp3FrameIndex ofBytes(QByteArrayView file);
 

@@ -1,5 +1,6 @@
 #include "surgery/ChunkFiles.h"
 
+#include "base/RegularFile.h"
 #include "surgery/FileHandle.h"
 
 #include <QFile>
@@ -69,14 +70,16 @@ Chunk ChunkFiles::ReadChunk(const QString& path, qint64 start, qint64 size) cons
             QStringLiteral("Cannot read \"%1\": the range asked for is too large.").arg(path));
 
     askFaultSeam(FileAction::Read, path);
-    FileHandle file(path, O_RDONLY, FileAction::Read);
+    FileHandle file(openRegularFile(path), path, FileAction::Read);
     Chunk buffer(size, Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
         const ssize_t n =
             ::pread(file.fd(), buffer.data() + done, size_t(size - done), start - 1 + done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            stopIfRequested();
             continue;
+        }
         if (n < 0)
             throw fileError(errno, path, FileAction::Read);
         if (n == 0)
@@ -117,8 +120,10 @@ void ChunkFiles::writeAt(int fd, qint64 offset, const Chunk& buffer, const QStri
     while (done < buffer.size()) {
         const ssize_t n =
             ::pwrite(fd, buffer.constData() + done, size_t(buffer.size() - done), offset + done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
+            stopIfRequested();
             continue;
+        }
         if (n < 0)
             throw fileError(errno, path, FileAction::Write);
         done += n;
@@ -152,12 +157,7 @@ void ChunkFiles::ReadChunks(const QString& path, ChunkList& list, qint64 start, 
 
 qint64 ChunkFiles::FileLength(const QString& path) const
 {
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        throw fileError(errno, path, FileAction::Read);
-    if (S_ISDIR(info.st_mode))
-        throw fileError(EISDIR, path, FileAction::Read);
-    return info.st_size;
+    return regularFileSize(path);
 }
 
 void ChunkFiles::checkpoint() const

@@ -46,7 +46,8 @@ public:
     ChunkFiles() = default;
     explicit ChunkFiles(Checkpoint checkpoint, IoFaults* faults = nullptr);
 
-    // size bytes from position start. A range running past the end of the file is an error.
+    // size bytes from position start. A range running past the end of the file is an error, as
+    // is a path that names no regular file.
     Chunk ReadChunk(const QString& path, qint64 start, qint64 size) const;
 
     // Writes buffer at position; a missing file is created, writing past the end lengthens it.
@@ -57,13 +58,15 @@ public:
     // or more.
     void ReadChunks(const QString& path, ChunkList& list, qint64 start, qint64 size) const;
 
+    // The size of a regular file; a folder, a pipe, a socket or a device is refused.
     qint64 FileLength(const QString& path) const;
 
     void checkpoint() const;
 
     // Asked after every chunk a copy writes, whatever its beat, and once more before the copy's
     // outputs take their targets' places: true stops the copy there, which then fails and
-    // removes what it wrote. It may read a flag that a signal handler sets.
+    // removes what it wrote. It may read a flag that a signal handler sets; a transfer that the
+    // signal interrupts asks too before it goes on.
     using StopRequest = std::function<bool()>;
     void setStopRequest(StopRequest request) { m_stopRequest = std::move(request); }
     // Throws SurgeryError (UserInterrupt) when a stop is requested.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
@@ -17,19 +18,18 @@ namespace {
 constexpr uid_t nobody = 65534;
 constexpr int runWaitMs = 120000;
 
-// The executable copied where an ordinary user can run it: the checkout may sit in a folder
-// only its owner may enter, such as root's home.
-QString executableForOrdinaryUser()
+// The program copied where an ordinary user can run it: the checkout may sit in a folder only
+// its owner may enter, such as root's home.
+QString copyForOrdinaryUser(const QString& program)
 {
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/varnosk-cli-XXXXXX"));
-    static const QString copy = [] {
-        const QString path = folder.filePath(QStringLiteral("varnosk-cli"));
-        if (!folder.isValid() || !QFile::copy(cliExecutable(), path) ||
-            ::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0 ||
-            ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
-            qFatal("cannot copy varnosk-cli where an ordinary user can run it");
-        return path;
-    }();
+    const QString copy = folder.filePath(QFileInfo(program).fileName());
+    if (QFile::exists(copy))
+        return copy;
+    if (!folder.isValid() || !QFile::copy(program, copy) ||
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0 ||
+        ::chmod(QFile::encodeName(copy).constData(), 0755) != 0)
+        qFatal("cannot copy %s where an ordinary user can run it", qPrintable(program));
     return copy;
 }
 
@@ -45,7 +45,8 @@ bool runsAsRoot()
     return ::geteuid() == 0;
 }
 
-CliProcess::CliProcess(const QStringList& arguments, Stderr stderrTo, User user)
+CliProcess::CliProcess(const QStringList& arguments, Stderr stderrTo, User user,
+                       const QString& program)
 {
     if (stderrTo == Stderr::Terminal) {
         if (::openpty(&m_terminal, &m_terminalSide, nullptr, nullptr, nullptr) != 0)
@@ -63,7 +64,7 @@ CliProcess::CliProcess(const QStringList& arguments, Stderr stderrTo, User user)
             (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             ::_exit(125);
     });
-    m_process.start(ordinary ? executableForOrdinaryUser() : cliExecutable(), arguments);
+    m_process.start(ordinary ? copyForOrdinaryUser(program) : program, arguments);
     if (m_terminalSide >= 0) {
         // The program holds its own copy; the test keeps only the controlling end.
         ::close(m_terminalSide);

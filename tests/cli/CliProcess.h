@@ -12,9 +12,13 @@ struct CliResult
     QByteArray err;
 };
 
-// One run of the real varnosk-cli executable. Its stderr goes to a pipe, as in a script, or to
-// a terminal of its own, as when a person runs it; it can run as an ordinary user when the test
-// runs as root, so that permissions refuse it as they refuse a user.
+// Where the built executable is.
+QString cliExecutable();
+
+// One run of the real varnosk-cli executable (or of program, a build of it for a test). Its stderr
+// goes to a pipe, as in a script, or to a terminal of its own, as when a person runs it; it can run
+// as an ordinary user when the test runs as root, so that permissions refuse it as they refuse a
+// user.
 class CliProcess
 {
 public:
@@ -30,7 +34,7 @@ public:
     };
 
     explicit CliProcess(const QStringList& arguments, Stderr stderrTo = Stderr::Pipe,
-                        User user = User::Same);
+                        User user = User::Same, const QString& program = cliExecutable());
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -39,6 +43,7 @@ public:
     // timeoutMs or the program ends first.
     bool waitForTerminal(const QByteArray& needle, int timeoutMs);
     void sendSignal(int signal);
+    qint64 processId() const { return m_process.processId(); }
     // Waits for the end and collects everything printed.
     CliResult finish();
 
@@ -53,9 +58,6 @@ private:
 
 // Runs the program to its end with stderr on a pipe.
 CliResult runCli(const QStringList& arguments, CliProcess::User user = CliProcess::User::Same);
-
-// Where the built executable is.
-QString cliExecutable();
 
 // Whether the test runs as root, whom no permission refuses.
 bool runsAsRoot();

@@ -1,6 +1,8 @@
+#include "BlockedCall.h"
 #include "CliProcess.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
+#include "SpecialFiles.h"
 #include "cli/CliUsage.h"
 #include "cli/TerminalProgress.h"
 
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(CliProcess::Stderr)
 
@@ -85,6 +88,13 @@ class TestCliProgram : public QObject
         return expanded;
     }
     QString inFolder(QString text) const { return text.replace(u'@', m_dir.path() + u'/'); }
+
+    static void signalColumns()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+    }
 
 private slots:
     void initTestCase()
@@ -187,8 +197,6 @@ private slots:
         row("a line break in a name stays on the line",
             {"divide", "@two\nlines.mp3", "@open", "--parts", "2"},
             "Cannot read \"@two\\nlines.mp3\": the file does not exist.");
-        row("cut of a folder", {"cut", "@open", "@out.mp3", "--from", "1", "--to", "2"},
-            "Cannot read \"@open\": it is a folder, not a file.");
         row("cut of words", {"cut", "@notes.txt", "@out.mp3", "--from", "1", "--to", "2"},
             "Cannot tell how long \"@notes.txt\" plays: The file holds no MPEG audio that can "
             "be played.");
@@ -247,6 +255,39 @@ private slots:
         QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
     }
 
+    void sourcesThatAreNoFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("arguments"); // SOURCE stands for the source
+        const std::pair<const char*, QStringList> jobs[] = {
+            {"cut", {"cut", "SOURCE", "@out.mp3", "--from", "0", "--to", "1"}},
+            {"divide", {"divide", "SOURCE", "@open", "--parts", "2"}},
+            {"join into file 1", {"join", "SOURCE", "@song.mp3", "--at", "end"}},
+            {"join at a time into file 1", {"join", "SOURCE", "@song.mp3", "--at", "0:05"}},
+            {"join of file 2", {"join", "@song.mp3", "SOURCE", "--at", "start"}},
+        };
+        for (const auto& [job, arguments] : jobs)
+            for (const QString& kind : NotAFile::kinds())
+                QTest::addRow("%s, %s", job, qPrintable(kind)) << kind << arguments;
+    }
+    void sourcesThatAreNoFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, arguments);
+        const NotAFile source(kind, path("special.mp3"));
+        const FolderSnapshot before(m_dir.path());
+
+        const CliResult result =
+            runCli(inFolder(arguments).replaceInStrings("SOURCE", source.path()));
+
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(result.err),
+                 "varnosk-cli: Cannot read \"" + source.path() +
+                     "\": The path names a folder or a device, not a file.\n");
+        QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
+    }
+
     void theBarShowsOnATerminalOnly_data()
     {
         QTest::addColumn<CliProcess::Stderr>("stderrTo");
@@ -293,16 +334,54 @@ private slots:
         QVERIFY2(libraries.contains("libmpg123.so"), qPrintable(libraries));
     }
 
+    // A call that would wait for ever (here the first write of the job, which waits for a byte
+    // on stdin) ends with the first signal, and the job then stops as between two chunks.
+    void aSignalEndsAWaitingCall_data()
+    {
+        signalColumns();
+        const std::pair<const char*, QStringList> jobs[] = {
+            {"cut", {"cut", "@waiting/song.mp3", "@waiting/cut.mp3", "--from", "1", "--to", "9"}},
+            {"divide", {"divide", "@waiting/song.mp3", "@waiting", "--parts", "3"}},
+            {"join", {"join", "@waiting/song.mp3", "@waiting/notes.txt", "--at", "end"}},
+        };
+        for (const auto& [job, arguments] : jobs) {
+            QTest::addRow("%s, Ctrl+C", job) << arguments << SIGINT << 130;
+            QTest::addRow("%s, kill", job) << arguments << SIGTERM << 143;
+        }
+    }
+    void aSignalEndsAWaitingCall()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, signal);
+        const QString waiting = path("waiting");
+        QVERIFY(QDir(m_dir.path()).mkpath("waiting"));
+        writeFile(path("waiting/song.mp3"), tenSecondSong());
+        writeFile(path("waiting/notes.txt"), "Not a song, only words.\n");
+        writeFile(path("waiting/cut.mp3"), "an older cut");
+        writeFile(path("waiting/Varnosk1.mp3"), "an older part");
+        const FolderSnapshot before(waiting);
+
+        CliProcess run(inFolder(arguments), CliProcess::Stderr::Pipe, CliProcess::User::Same,
+                       QStringLiteral(VARNOSK_WAITING_CLI));
+        QVERIFY(waitForBlockedRead(run.processId(), STDIN_FILENO, 60000));
+        run.sendSignal(signal);
+        const CliResult result = run.finish();
+
+        QTEST(result.exitCode, "exitCode");
+        QCOMPARE(result.err, QByteArray("varnosk-cli: interrupted; no file was changed\n"));
+        QCOMPARE(before.changesTo(FolderSnapshot(waiting)), QStringList());
+    }
+
     void anInterruptLeavesEveryFileAsItWas_data()
     {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("signal");
-        QTest::addColumn<int>("exitCode");
+        signalColumns();
         QTest::newRow("cut, Ctrl+C")
             << QStringList{"cut", "@big/long.mp3", "@big/cut.mp3", "--from", "1", "--to", "10000"}
             << SIGINT << 130;
         QTest::newRow("divide, Ctrl+C")
             << QStringList{"divide", "@big/long.mp3", "@big", "--parts", "3"} << SIGINT << 130;
+        QTest::newRow("divide, kill")
+            << QStringList{"divide", "@big/long.mp3", "@big", "--parts", "3"} << SIGTERM << 143;
         QTest::newRow("join at the end, Ctrl+C")
             << QStringList{"join", "@big/data.bin", "@big/long.mp3", "--at", "end"} << SIGINT
             << 130;

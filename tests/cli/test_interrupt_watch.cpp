@@ -1,8 +1,15 @@
+#include "BlockedCall.h"
 #include "cli/Interrupt.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +56,41 @@ private slots:
         const InterruptWatch watch;
         QCOMPARE(InterruptWatch::caught(), 0);
         QCOMPARE(::raise(signal), 0);
+        QCOMPARE(InterruptWatch::caught(), signal);
+    }
+
+    // A read that would wait for ever is not restarted after the signal: it ends, and the job
+    // with it.
+    void aWaitingReadEndsWithTheSignal_data() { aSignalIsNoted_data(); }
+    void aWaitingReadEndsWithTheSignal()
+    {
+        QFETCH(int, signal);
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        const InterruptWatch watch;
+        const pid_t reader = ::gettid();
+        const pthread_t readerThread = ::pthread_self();
+        std::atomic<bool> readEnded = false;
+        std::thread signaller([&] {
+            if (waitForBlockedRead(reader, ends[0], 60000)) {
+                ::pthread_kill(readerThread, signal);
+                QDeadlineTimer guard(60000);
+                while (!readEnded && !guard.hasExpired())
+                    QThread::msleep(5);
+            }
+            // A read that goes on waiting gets a byte and ends, and the test fails.
+            if (!readEnded && ::write(ends[1], "x", 1) != 1)
+                qFatal("cannot end the read");
+        });
+        char byte = 0;
+        const ssize_t got = ::read(ends[0], &byte, 1);
+        const int error = errno;
+        readEnded = true;
+        signaller.join();
+        ::close(ends[0]);
+        ::close(ends[1]);
+        QCOMPARE(got, ssize_t(-1));
+        QCOMPARE(error, EINTR);
         QCOMPARE(InterruptWatch::caught(), signal);
     }
 

@@ -2,6 +2,7 @@
 #include "DecodedAudio.h"
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
+#include "SpecialFiles.h"
 #include "StepsSignal.h"
 #include "SurgeryErrorOf.h"
 #include "mp3/ByteWindow.h"
@@ -373,6 +374,23 @@ private slots:
         QFile::remove(sparse);
         QVERIFY(!index.isMp3());
         QCOMPARE(index.fileSize(), qint64(1) << 30);
+    }
+
+    void onlyARegularFileIsIndexed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : NotAFile::kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void onlyARegularFileIsIndexed()
+    {
+        QFETCH(QString, kind);
+        const NotAFile source(kind, m_dir.filePath("special.mp3"));
+        const SurgeryError error = errorOf([&] { Mp3FrameIndex::ofFile(source.path()); });
+        QCOMPARE(error.number(), int(SurgeryError::TypeMismatch));
+        QCOMPARE(error.description(),
+                 QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+                     .arg(source.path()));
     }
 
     void anUnreadableFileIsAnError()

@@ -30,8 +30,10 @@ FolderSnapshot::FolderSnapshot(const QString& folder)
         const QString name = root.relativeFilePath(path);
         if (info.isDir() && !info.isSymLink())
             m_entries.insert(name + u'/', QByteArray());
-        else
+        else if (info.isFile())
             m_entries.insert(name, digestOf(path));
+        else // a pipe or a device, whose reading could wait for ever
+            m_entries.insert(name, QByteArrayLiteral("special"));
     }
 }
 

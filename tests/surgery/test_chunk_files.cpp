@@ -1,5 +1,6 @@
 #include "GeneratedFiles.h"
 #include "ScriptedIoFaults.h"
+#include "SpecialFiles.h"
 #include "surgery/ChunkFiles.h"
 
 #include <QDir>
@@ -182,13 +183,32 @@ private slots:
             QString("Cannot write \"%1\": its folder does not exist.").arg(inMissingFolder));
     }
 
-    void aFolderIsNotAFile()
+    // Only a regular file is read: nothing waits on a pipe, and a device's endless bytes are not
+    // taken for a file's.
+    void onlyARegularFileIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : NotAFile::kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void onlyARegularFileIsRead()
+    {
+        QFETCH(QString, kind);
+        const NotAFile source(kind, path("special.mp3"));
+        const QString refusal =
+            QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+                .arg(source.path());
+        expectError([&] { m_files.FileLength(source.path()); }, SurgeryError::TypeMismatch,
+                    refusal);
+        expectError([&] { m_files.ReadChunk(source.path(), 1, 1); }, SurgeryError::TypeMismatch,
+                    refusal);
+        expectError([&] { m_files.ReadChunk(source.path(), 1, 0); }, SurgeryError::TypeMismatch,
+                    refusal);
+    }
+
+    void aFolderIsNoTarget()
     {
         const QString folder = m_dir.path();
-        expectError([&] { m_files.FileLength(folder); }, SurgeryError::FileAccess,
-                    QString("Cannot read \"%1\": it is a folder, not a file.").arg(folder));
-        expectError([&] { m_files.ReadChunk(folder, 1, 1); }, SurgeryError::FileAccess,
-                    QString("Cannot read \"%1\": it is a folder, not a file.").arg(folder));
         expectError([&] { m_files.WriteChunk(folder, 1, "x"); }, SurgeryError::FileAccess,
                     QString("Cannot write \"%1\": it is a folder, not a file.").arg(folder));
     }

@@ -407,7 +407,8 @@ private slots:
             << "absent.mp3" << 53 << "Cannot read \"FILE2\": the file does not exist.";
         QTest::newRow("file 1 is a folder")
             << ""
-            << "two.mp3" << 75 << "Cannot read \"FILE1\": it is a folder, not a file.";
+            << "two.mp3" << 13
+            << "Cannot read \"FILE1\": The path names a folder or a device, not a file.";
         QTest::newRow("folder gone")
             << "gone/one.mp3"
             << "two.mp3" << 76 << "Cannot read \"FILE1\": its folder does not exist.";

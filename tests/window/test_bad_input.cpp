@@ -1,6 +1,7 @@
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
+#include "SpecialFiles.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "controls/MorphButton.h"
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 // Everything a user can get wrong, fed to the real window on the real media service: missing,
 // empty, foreign and broken files, folders where files belong and files where folders belong,
@@ -29,6 +32,7 @@ class TestBadInput : public QObject
     struct Rig : RealMediaWindowRig
     {
         QTemporaryDir dir;
+        std::vector<std::unique_ptr<NotAFile>> notFiles;
 
         Rig()
         {
@@ -40,12 +44,15 @@ class TestBadInput : public QObject
         QStringList messages() const { return prompts.messageSummaries(); }
         FolderSnapshot snapshot() const { return FolderSnapshot(dir.path()); }
 
-        // A file (or folder) of one kind of input under name; "missing" makes nothing.
+        // A file (or folder) of one kind of input under name, the kinds of NotAFile included;
+        // "missing" makes nothing.
         QString make(const QString& kind, const QString& name)
         {
             const QString file = path(name);
             if (kind == "folder")
                 QDir().mkpath(file);
+            else if (NotAFile::kinds().contains(kind))
+                return notFiles.emplace_back(std::make_unique<NotAFile>(kind, file))->path();
             else if (kind != "missing")
                 writeFile(file, contentOf(kind));
             return file;
@@ -83,6 +90,13 @@ class TestBadInput : public QObject
             bytes.replace(header->offset, header->info.bytes.size(),
                           QByteArray(header->info.bytes.size(), '\0'));
         return bytes;
+    }
+
+    // The refusal of every job's source that is no regular file; FILE stands for its path.
+    static QString notAFile(const QString& file = "FILE")
+    {
+        return QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+            .arg(file);
     }
 
     static QString unknownLength(const QString& file)
@@ -132,8 +146,8 @@ void TestBadInput::cutOfABadSource_data()
     const QString unknown = unknownLength("FILE");
     QTest::newRow("missing file") << "missing" << false << missing << qint64(-1);
     QTest::newRow("deleted while playing") << "mp3" << true << missing << qint64(-1);
-    QTest::newRow("folder") << "folder" << false
-                            << "Cannot read \"FILE\": it is a folder, not a file." << qint64(-1);
+    for (const QString& kind : NotAFile::kinds())
+        QTest::newRow(qPrintable(kind)) << kind << false << notAFile() << qint64(-1);
     QTest::newRow("empty file") << "empty" << false << "Cannot cut \"FILE\": the file is empty."
                                 << qint64(-1);
     QTest::newRow("text named .mp3") << "text" << false << unknown << qint64(-1);
@@ -224,8 +238,8 @@ void TestBadInput::divideOfABadSource_data()
     QTest::newRow("missing file") << "missing"
                                   << "Cannot read \"FILE\": the file does not exist."
                                   << QStringList();
-    QTest::newRow("folder") << "folder"
-                            << "Cannot read \"FILE\": it is a folder, not a file." << QStringList();
+    for (const QString& kind : NotAFile::kinds())
+        QTest::newRow(qPrintable(kind)) << kind << notAFile() << QStringList();
     QTest::newRow("empty file") << "empty"
                                 << "Cannot divide \"FILE\": the file is empty." << QStringList();
     // Not MP3: parts of equal bytes, the last one to the end.
@@ -374,6 +388,14 @@ void TestBadInput::joinOfBadFiles_data()
                                   << "mp3" << empty1 << QStringList();
     QTest::newRow("text named .mp3 as file 2") << end << "mp3"
                                                << "text" << ending << QStringList{"~one.mp3"};
+    for (const QString& kind : NotAFile::kinds()) {
+        QTest::addRow("file 1 a %s", qPrintable(kind))
+            << end << kind << "mp3" << notAFile("FILE1") << QStringList();
+        QTest::addRow("file 2 a %s", qPrintable(kind))
+            << start << "mp3" << kind << notAFile("FILE2") << QStringList();
+        QTest::addRow("middle, file 1 a %s", qPrintable(kind))
+            << middle << kind << "mp3" << notAFile("FILE1") << QStringList();
+    }
     QTest::newRow("middle, file 1 missing") << middle << "missing"
                                             << "mp3" << missing1 << QStringList();
     QTest::newRow("middle, file 1 empty") << middle << "empty"
