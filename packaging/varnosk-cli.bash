@@ -37,9 +37,9 @@ _varnosk_cli()
         if [[ $cur == -* ]]; then
             local options
             case $job in
-                cut) options='--from --to' ;;
-                divide) options='--parts' ;;
-                join) options='--at' ;;
+                cut) options='--from --to --replace' ;;
+                divide) options='--parts --replace' ;;
+                join) options='--at --replace' ;;
                 *) options='--help --version' ;;
             esac
             mapfile -t COMPREPLY < <(compgen -W "$options --quiet --" -- "$cur")
