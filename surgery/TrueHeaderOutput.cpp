@@ -66,6 +66,21 @@ bool endsWhereHeaderSourceEnds(const std::vector<Stretch>& stretches)
     return last.source == first.source && last.to >= frames.back().end();
 }
 
+// The bytes of the tags at the end of the output that players measuring a file by its size take
+// for audio: all but ID3v1, which every player knows.
+qint64 tagBytesTakenForAudio(const std::vector<Stretch>& stretches)
+{
+    const Stretch& last = stretches.back();
+    const Mp3FrameIndex& index = last.source->index();
+    qint64 bytes = 0;
+    for (const Mp3Tag& tag : index.tags().trailing) {
+        if (index.isMp3() && last.from <= tag.offset && tag.end() <= last.to &&
+            tag.kind != Mp3TagKind::Id3v1)
+            bytes += tag.size;
+    }
+    return bytes;
+}
+
 Piece wholePiece(const Stretch& stretch)
 {
     return Piece::range(stretch.source->file(), stretch.from + 1, stretch.to - stretch.from,
@@ -98,12 +113,14 @@ std::vector<Piece> truePieces(const std::vector<Stretch>& stretches)
 
     Mp3HeaderTarget target;
     target.frames = audioFrames(stretches, leading);
+    target.tagBytesAfter = tagBytesTakenForAudio(stretches);
     const auto [firstFrame, afterFirst] = framesWithin(first);
     if (leading) {
         target.endsWhereSourceEnds = endsWhereHeaderSourceEnds(stretches);
         addSplit(pieces, first, leading->offset, rewrittenInfoFrame(leading->info, target),
                  leading->info.bytes.size());
-    } else if (first.source->isMp3() && firstFrame != afterFirst && target.variesInBitrate()) {
+    } else if (first.source->isMp3() && firstFrame != afterFirst &&
+               (target.variesInBitrate() || target.tagBytesAfter > 0)) {
         const QByteArray xing = newXingFrame(firstFrame->header(), target);
         if (xing.isEmpty())
             pieces.push_back(wholePiece(first));
