@@ -3,13 +3,17 @@
 // each of them for the same thing, and what it writes starts on frames and tells its length.
 #include "CopyWatch.h"
 #include "DecodedAudio.h"
+#include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "HeaderDuration.h"
 #include "StepsSignal.h"
+#include "SurgeryErrorOf.h"
 #include "TagBytes.h"
 #include "mp3/Mp3FrameIndex.h"
 #include "surgery/CutOrDivide.h"
+#include "surgery/Join.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +41,7 @@ struct Encoded
 } // namespace
 
 Q_DECLARE_METATYPE(Job)
+Q_DECLARE_METATYPE(JoinMode)
 
 class TestRealWorldFiles : public QObject, CopyWatch
 {
@@ -165,6 +170,51 @@ private slots:
         }
         for (const QString& output : outputs)
             verifyPlaysAsItSays(output);
+    }
+
+    // Frames of another sample rate or number of channels in the middle of a stream stop players:
+    // such a join is refused before anything is written, in every mode.
+    void aJoinOfTwoFormatsIsRefused_data()
+    {
+        QTest::addColumn<int>("rate2");
+        QTest::addColumn<int>("channels2");
+        QTest::addColumn<JoinMode>("mode");
+        QTest::addColumn<QString>("formats");
+        const QString mpeg2Mono = QStringLiteral("\"one.mp3\" is MPEG-1 Layer III, 44100 Hz, "
+                                                 "stereo and \"two.mp3\" is MPEG-2 Layer III, "
+                                                 "24000 Hz, mono");
+        const QString mono = QStringLiteral("\"one.mp3\" is MPEG-1 Layer III, 44100 Hz, stereo "
+                                            "and \"two.mp3\" is MPEG-1 Layer III, 44100 Hz, mono");
+        for (const JoinMode mode : {JoinMode::Start, JoinMode::Middle, JoinMode::End}) {
+            QTest::addRow("24 kHz mono, mode %d", int(mode)) << 24000 << 1 << mode << mpeg2Mono;
+            QTest::addRow("mono, mode %d", int(mode)) << 44100 << 1 << mode << mono;
+        }
+    }
+    void aJoinOfTwoFormatsIsRefused()
+    {
+        QFETCH(int, rate2);
+        QFETCH(int, channels2);
+        QFETCH(JoinMode, mode);
+        QFETCH(QString, formats);
+        const QString folder = freshFolder(m_dir.path());
+        const QString one = makeStepsMp3(folder, "one.mp3", 3, 44100, 2, {"-b:a", "128k"});
+        const QString two = makeStepsMp3(folder, "two.mp3", 2, rate2, channels2, {"-b:a", "32k"});
+        QVERIFY2(!one.isEmpty() && !two.isEmpty(),
+                 "ffmpeg is not installed: scripts/install-deps installs it");
+        const FolderSnapshot before(folder);
+        // Named as the user gave them: relative to the folder.
+        QVERIFY(QDir::setCurrent(folder));
+
+        const SurgeryError error = errorOf([&] {
+            Join("one.mp3", "two.mp3", {mode, 1, 3}, m_bar, m_files);
+        });
+
+        QCOMPARE(error.number(), int(SurgeryError::InvalidFormat));
+        QCOMPARE(error.description(),
+                 QStringLiteral("Cannot join \"two.mp3\" into \"one.mp3\": %1. Files joined must "
+                                "share the sample rate and the number of channels.")
+                     .arg(formats));
+        QCOMPARE(before.changesTo(FolderSnapshot(folder)), QStringList());
     }
 };
 
