@@ -22,4 +22,14 @@ struct Stretch
 // header frame left inside the output stays as it is and counts as one of its frames. Every other
 // byte is the sources' own. Each stretch is one piece (an empty one too), except where a header
 // frame splits it; the header frame's piece is silent.
-std::vector<Piece> truePieces(const std::vector<Stretch>& stretches);
+//
+// The source's leading ID3v2 tags come along where the first stretch starts at its source's
+// start, and from any start with CarriedFromAnyStart; a length frame in them (TLEN) is set to the
+// output's own length.
+enum class SourceTags
+{
+    WhereTheyStand,
+    CarriedFromAnyStart,
+};
+std::vector<Piece> truePieces(const std::vector<Stretch>& stretches,
+                              SourceTags tags = SourceTags::WhereTheyStand);

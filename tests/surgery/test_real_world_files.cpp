@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,7 @@ enum class Job
 {
     CutFromTheStart,
     CutFromTheMiddle,
+    CutToTheEnd,
     DivideInTwo,
 };
 
@@ -37,6 +39,24 @@ struct Encoded
     // The first n audio frames.
     QByteArray first(size_t n) const { return frames.left(index[n].offset); }
 };
+
+// The tags ffprobe reads from a file, by their names ("title", "TLEN", ...).
+QMap<QString, QString> ffprobeTags(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe",
+                  {"-v", "error", "-show_entries", "format_tags", "-of", "default=nw=1", path});
+    if (!ffprobe.waitForFinished(30000))
+        qFatal("ffprobe is not installed: scripts/install-deps installs it");
+    QMap<QString, QString> tags;
+    for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (line.startsWith("TAG:") && equals > 0)
+            tags.insert(QString::fromUtf8(line.mid(4, equals - 4)),
+                        QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return tags;
+}
 
 } // namespace
 
@@ -136,6 +156,7 @@ private slots:
         const QList<std::pair<const char*, Job>> jobs{
             {"cut from the start", Job::CutFromTheStart},
             {"cut from the middle", Job::CutFromTheMiddle},
+            {"cut to the end", Job::CutToTheEnd},
             {"divide in two", Job::DivideInTwo}};
         for (const auto& [name, bytes] : files)
             for (const auto& [jobName, job] : jobs)
@@ -163,6 +184,10 @@ private slots:
             CutSeconds(source, parts + "/cut.mp3", seconds / 3, seconds * 2 / 3, 0, m_bar, m_files);
             outputs << parts + "/cut.mp3";
             break;
+        case Job::CutToTheEnd:
+            CutSeconds(source, parts + "/cut.mp3", seconds / 3, seconds, 0, m_bar, m_files);
+            outputs << parts + "/cut.mp3";
+            break;
         case Job::DivideInTwo:
             Divide(source, parts, 2, m_bar, m_files);
             outputs << partFileName(parts, 1) << partFileName(parts, 2);
@@ -170,6 +195,84 @@ private slots:
         }
         for (const QString& output : outputs)
             verifyPlaysAsItSays(output);
+        // A cut carries the source's ID3v2 tags in front and none of the tags at its end.
+        if (job != Job::DivideInTwo) {
+            const Mp3TagLayout cutTags = Mp3FrameIndex::ofFile(outputs.front()).tags();
+            QCOMPARE(cutTags.leading.size(), index.tags().leading.size());
+            QVERIFY(cutTags.trailing.isEmpty());
+        }
+    }
+
+    // An output that carries the source's ID3v2 tag tells its own length there, within a frame;
+    // nothing else of the tag changes. A cut carries it from any start.
+    void theTagTellsTheOutputsLength_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<Job>("job");
+        QTest::addColumn<qint64>("lengthMs");
+        for (const int major : {2, 3, 4}) {
+            QTest::addRow("ID3v2.%d, 10 s cut from the middle", major)
+                << major << Job::CutFromTheMiddle << qint64(10000);
+            QTest::addRow("ID3v2.%d, 20 s cut from the start", major)
+                << major << Job::CutFromTheStart << qint64(20000);
+            QTest::addRow("ID3v2.%d, 10 s cut to the end", major)
+                << major << Job::CutToTheEnd << qint64(10000);
+            QTest::addRow("ID3v2.%d, part 1 of 2", major)
+                << major << Job::DivideInTwo << qint64(15000);
+        }
+    }
+    void theTagTellsTheOutputsLength()
+    {
+        QFETCH(int, major);
+        QFETCH(Job, job);
+        QFETCH(qint64, lengthMs);
+        const QString folder = freshFolder(m_dir.path());
+        const QString encoded = makeStepsMp3(folder, "encoded.mp3", 30, 44100, 2,
+                                             {"-b:a", "128k", "-id3v2_version", "0"});
+        QVERIFY2(!encoded.isEmpty(), "ffmpeg is not installed: scripts/install-deps installs it");
+        const bool old = major == 2;
+        const QByteArray tag = id3v2TextTag(major,
+                                            {{old ? "TT2" : "TIT2", "Song One"},
+                                             {old ? "TP1" : "TPE1", "Artist A"},
+                                             {old ? "TLE" : "TLEN", "30000"}},
+                                            64);
+        const QString source = folder + "/song.mp3";
+        writeFile(source, tag + readFile(encoded));
+        const QString target = folder + "/cut.mp3";
+        switch (job) {
+        case Job::CutFromTheStart:
+            CutSeconds(source, target, 0, 20, 0, m_bar, m_files);
+            break;
+        case Job::CutFromTheMiddle:
+            CutSeconds(source, target, 10, 20, 0, m_bar, m_files);
+            break;
+        case Job::CutToTheEnd:
+            CutSeconds(source, target, 20, 30, 0, m_bar, m_files);
+            break;
+        case Job::DivideInTwo:
+            Divide(source, folder, 2, m_bar, m_files);
+            QVERIFY(QFile::rename(partFileName(folder, 1), target));
+            break;
+        }
+
+        const QMap<QString, QString> tags = ffprobeTags(target);
+        QCOMPARE(tags.value("title"), QString("Song One"));
+        QCOMPARE(tags.value("artist"), QString("Artist A"));
+        const qint64 told = tags.value("TLEN", tags.value("TLE")).toLongLong();
+        // Within a frame of what the player decodes, which is within two frames of the mark.
+        const DecodedAudio audio = decodeMp3File(target);
+        QVERIFY2(std::abs(told - audio.length() * 1000 / audio.rate) <= 27,
+                 qPrintable(QString::number(told)));
+        QVERIFY2(std::abs(told - lengthMs) <= 53, qPrintable(QString::number(told)));
+        // The same tag, the length aside: the new one takes no more room than the old one did.
+        const QByteArray output = readFile(target);
+        QCOMPARE(output.left(tag.size()),
+                 id3v2TextTag(major,
+                              {{old ? "TT2" : "TIT2", "Song One"},
+                               {old ? "TP1" : "TPE1", "Artist A"},
+                               {old ? "TLE" : "TLEN", QString::number(told)}},
+                              64 + 5 - int(QString::number(told).size())));
+        verifyPlaysAsItSays(target);
     }
 
     // Frames of another sample rate or number of channels in the middle of a stream stop players:
