@@ -25,6 +25,7 @@ public:
         PermissionDenied = 70,
         FileAccess = 75,
         PathNotFound = 76,
+        InvalidFormat = 321,
     };
 
     SurgeryError(int number, QString description);

@@ -151,3 +151,15 @@ void writeBigEndian(QByteArray& bytes, qsizetype at, int size, quint32 value)
         value >>= 8;
     }
 }
+
+QString Mp3FrameHeader::formatName() const
+{
+    const char* const version = this->version() == MpegVersion::Mpeg1   ? "MPEG-1"
+                                : this->version() == MpegVersion::Mpeg2 ? "MPEG-2"
+                                                                        : "MPEG-2.5";
+    const char* const layers[] = {"I", "II", "III"};
+    return QStringLiteral("%1 Layer %2, %3 Hz, %4")
+        .arg(QLatin1String(version), QLatin1String(layers[layer() - 1]))
+        .arg(sampleRate())
+        .arg(channels() == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"));
+}

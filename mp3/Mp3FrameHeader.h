@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -48,6 +49,9 @@ public:
     quint32 format() const;
 
     int bitrateIndex() const { return (m_word >> 12) & 15; }
+
+    // For people: "MPEG-1 Layer III, 44100 Hz, stereo".
+    QString formatName() const;
 
 private:
     explicit Mp3FrameHeader(quint32 word) : m_word(word) {}

@@ -83,6 +83,31 @@ bool runOfFramesStartsEarly(ByteWindow& file, const Mp3TagLayout& tags)
     return false;
 }
 
+// The other way a file is MP3, however few its frames: its first frame header stands within the
+// first 64 KiB of the audio (as far as the player looks for it) and from there on the audio is
+// frames of that one format up to its very end, the last of them perhaps cut short.
+bool framesChainToTheEnd(ByteWindow& file, const Mp3TagLayout& tags)
+{
+    constexpr qint64 searchedBytes = 64 * 1024;
+    const qint64 end = tags.audioEnd;
+    const qint64 searchEnd = std::min(end, tags.audioStart + searchedBytes);
+    qint64 at = tags.audioStart;
+    std::optional<Mp3FrameHeader> first;
+    while (at < searchEnd && !(first = Mp3FrameHeader::at(file.view(at, 4))))
+        at = nextSyncAfter(file, at, searchEnd);
+    if (!first || first->frameBytes() > end - at)
+        return false;
+    while (at < end) {
+        const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.view(at, 4));
+        if (!header || header->format() != first->format())
+            return false;
+        if (header->frameBytes() > end - at)
+            return true; // the last frame, cut short
+        at += header->frameBytes();
+    }
+    return true;
+}
+
 } // namespace
 
 Mp3FrameIndex Mp3FrameIndex::ofFile(const QString& path)
@@ -112,7 +137,14 @@ Mp3FrameIndex Mp3FrameIndex::of(ByteWindow& file)
 
 bool Mp3FrameIndex::build(ByteWindow& file)
 {
-    if (!runOfFramesStartsEarly(file, m_tags))
+    // Most files are known by their first run of frames; only the others are walked to the end.
+    std::optional<bool> chained;
+    const auto chainsToTheEnd = [&] {
+        if (!chained)
+            chained = framesChainToTheEnd(file, m_tags);
+        return *chained;
+    };
+    if (!runOfFramesStartsEarly(file, m_tags) && !chainsToTheEnd())
         return false;
     const std::optional<Mp3StreamScan> scan = scanMp3Stream(file);
     if (!scan)
@@ -143,7 +175,7 @@ bool Mp3FrameIndex::build(ByteWindow& file)
     const bool trimmed = scan->lengthSamples != scan->frameCount * scan->samplesPerFrame;
     m_skippedSamples = trimmed ? decoderDelaySamples + std::max(scan->encoderDelay, 0) : 0;
     findHeaderFrame(file);
-    return coversTheAudio();
+    return coversTheAudio() || chainsToTheEnd();
 }
 
 void Mp3FrameIndex::findHeaderFrame(ByteWindow& file)

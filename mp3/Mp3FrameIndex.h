@@ -26,8 +26,10 @@ struct Mp3HeaderFrame
 // Where the audio of a file lies: every frame the player plays, with its byte offset and the time
 // at which its audio starts on the player's clock, and the tags and the header frame around them.
 //
-// A file counts as MP3 when it holds a run of at least 8 consecutive frames of one format and its
-// frames cover at least 90 % of the bytes outside the tags. Any other file is data: it has no
+// A file counts as MP3 when, with its tags taken out, either its audio is one unbroken chain of
+// frames of one format from its first frame header (within its first 64 KiB) to its end, however
+// few, the last perhaps cut short; or it holds a run of at least 8 consecutive frames of one format
+// and its frames cover at least 90 % of its audio bytes. Any other file is data: it has no
 // frames, and times map to bytes in proportion elsewhere. The clock and the functions that map
 // times to frames and bytes are for MP3 files only.
 class Mp3FrameIndex

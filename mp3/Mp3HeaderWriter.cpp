@@ -100,7 +100,7 @@ QByteArray rewrittenInfoFrame(const Mp3InfoFrame& source, const Mp3HeaderTarget&
 {
     QByteArray frame = source.bytes;
     const qint64 audioBytes = target.audioBytes();
-    const qint64 streamBytes = frame.size() + audioBytes;
+    const qint64 streamBytes = frame.size() + audioBytes + target.tagBytesAfter;
     if (source.frameCountAt)
         writeBigEndian(frame, source.frameCountAt, 4, clampedField(qint64(target.frames.size())));
     if (source.byteCountAt)
@@ -144,7 +144,8 @@ QByteArray newXingFrame(const Mp3FrameHeader& format, const Mp3HeaderTarget& tar
     frame.replace(tagOffset, 4, "Xing");
     writeBigEndian(frame, tagOffset + 4, 4, newXingFlags);
     writeBigEndian(frame, tagOffset + 8, 4, clampedField(qint64(target.frames.size())));
-    writeBigEndian(frame, tagOffset + 12, 4, clampedField(frame.size() + audioBytes));
+    writeBigEndian(frame, tagOffset + 12, 4,
+                   clampedField(frame.size() + audioBytes + target.tagBytesAfter));
     frame.replace(tagOffset + 16, Mp3InfoFrame::xingTocEntries,
                   xingToc(target.frames, frame.size()));
     return frame;

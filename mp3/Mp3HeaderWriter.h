@@ -18,6 +18,9 @@ struct Mp3HeaderTarget
     // The LAME extension's CRC of the audio after the header frame, when the caller knows it
     // (lameCrc16 over those bytes); otherwise the field keeps what the source said.
     std::optional<quint16> musicCrc;
+    // Tags after the audio that players who check the byte count against the file's size would
+    // otherwise take for more audio than the header tells (ID3v1 is known to all of them).
+    qint64 tagBytesAfter = 0;
 
     qint64 audioBytes() const;
     bool variesInBitrate() const;

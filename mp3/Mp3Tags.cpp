@@ -9,6 +9,7 @@ namespace {
 
 constexpr qint64 id3v2HeaderBytes = 10;
 constexpr qint64 id3v1Bytes = 128;
+constexpr qint64 id3v1EnhancedBytes = 227;
 constexpr qint64 apeFooterBytes = 32;
 constexpr QByteArrayView apeMagic = "APETAGEX";
 constexpr QByteArrayView lyricsBegin = "LYRICSBEGIN";
@@ -25,25 +26,50 @@ quint32 littleEndian32(QByteArrayView bytes, qint64 at)
     return value;
 }
 
-// The size of the ID3v2 tag at offset, header and footer included.
-std::optional<qint64> id3v2At(ByteWindow& file, qint64 offset)
+// The size field of an ID3v2 header or footer (the ten bytes that start with magic), which
+// counts neither of them.
+std::optional<qint64> id3v2SizeField(QByteArrayView bytes, QByteArrayView magic)
 {
-    const QByteArrayView header = file.view(offset, id3v2HeaderBytes);
-    if (header.size() < id3v2HeaderBytes || header.first(3) != "ID3")
+    if (bytes.size() < id3v2HeaderBytes || bytes.first(3) != magic)
         return std::nullopt;
-    const quint8 major = quint8(header[3]);
-    const quint8 revision = quint8(header[4]);
+    const quint8 major = quint8(bytes[3]);
+    const quint8 revision = quint8(bytes[4]);
     if (major == 0xFF || revision == 0xFF)
         return std::nullopt;
     qint64 size = 0;
     for (int i = 6; i < 10; ++i) {
-        const quint8 digit = quint8(header[i]);
+        const quint8 digit = quint8(bytes[i]);
         if (digit & 0x80) // the size is synchsafe: seven bits a byte
             return std::nullopt;
         size = (size << 7) | digit;
     }
-    const bool hasFooter = major >= 4 && (quint8(header[5]) & 0x10);
-    return id3v2HeaderBytes + size + (hasFooter ? id3v2HeaderBytes : 0);
+    return size;
+}
+
+// The size of the ID3v2 tag at offset, header and footer included.
+std::optional<qint64> id3v2At(ByteWindow& file, qint64 offset)
+{
+    const QByteArrayView header = file.view(offset, id3v2HeaderBytes);
+    const std::optional<qint64> size = id3v2SizeField(header, "ID3");
+    if (!size)
+        return std::nullopt;
+    const bool hasFooter = quint8(header[3]) >= 4 && (quint8(header[5]) & 0x10);
+    return id3v2HeaderBytes + *size + (hasFooter ? id3v2HeaderBytes : 0);
+}
+
+// An ID3v2 tag appended at end, found by its footer: its header must stand where the footer says.
+std::optional<qint64> id3v2EndingAt(ByteWindow& file, qint64 start, qint64 end)
+{
+    if (end - start < 2 * id3v2HeaderBytes)
+        return std::nullopt;
+    const std::optional<qint64> body =
+        id3v2SizeField(file.view(end - id3v2HeaderBytes, id3v2HeaderBytes), "3DI");
+    if (!body || *body > end - start - 2 * id3v2HeaderBytes)
+        return std::nullopt;
+    const qint64 size = *body + 2 * id3v2HeaderBytes;
+    if (id3v2At(file, end - size) != size)
+        return std::nullopt;
+    return size;
 }
 
 // An APE tag that ends at end: its footer, its items and, when it says so, its header.
@@ -115,13 +141,20 @@ Mp3TagLayout findMp3Tags(ByteWindow& file)
     if (end - start >= id3v1Bytes && file.view(end - id3v1Bytes, 3) == "TAG") {
         layout.trailing.prepend({Mp3TagKind::Id3v1, end - id3v1Bytes, id3v1Bytes});
         end -= id3v1Bytes;
+        if (end - start >= id3v1EnhancedBytes && file.view(end - id3v1EnhancedBytes, 4) == "TAG+") {
+            layout.trailing.prepend(
+                {Mp3TagKind::Id3v1Enhanced, end - id3v1EnhancedBytes, id3v1EnhancedBytes});
+            end -= id3v1EnhancedBytes;
+        }
     }
-    // APE and Lyrics3 tags stand before the ID3v1 tag, in either order.
+    // APE, Lyrics3 and appended ID3v2 tags stand before the ID3v1 tag, in any order.
     for (;;) {
         std::optional<qint64> tag;
         Mp3TagKind kind = Mp3TagKind::Ape;
         if ((tag = apeEndingAt(file, start, end))) {
             kind = Mp3TagKind::Ape;
+        } else if ((tag = id3v2EndingAt(file, start, end))) {
+            kind = Mp3TagKind::Id3v2;
         } else if ((tag = lyrics3v2EndingAt(file, start, end)) ||
                    (tag = lyrics3v1EndingAt(file, start, end))) {
             kind = Mp3TagKind::Lyrics3;

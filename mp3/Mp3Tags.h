@@ -4,9 +4,10 @@
 
 enum class Mp3TagKind
 {
-    Id3v2, // at the start, its footer included
-    Id3v1, // the last 128 bytes
-    Ape,   // APEv1 or APEv2, before an ID3v1 tag or at the end
+    Id3v2,         // at the start, or at the end found by its footer; its footer included
+    Id3v1,         // the last 128 bytes
+    Id3v1Enhanced, // "TAG+", the 227 bytes before an ID3v1 tag
+    Ape,           // APEv1 or APEv2, with or without its header, before an ID3v1 tag or at the end
     Lyrics3,
 };
 

@@ -22,7 +22,10 @@ CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds)
     if (!times.isMp3())
         return proportionalCutRange(fromSeconds, toSeconds, times.fileSize(), times.playSeconds(),
                                     times.file());
-    return {times.bytesBefore(fromSeconds) + 1, times.bytesBefore(toSeconds) + 1};
+    // The tags after the audio stay out: a cut is no longer the file they describe.
+    const qint64 audioEnd = times.index().tags().audioEnd;
+    return {std::min(times.bytesBefore(fromSeconds), audioEnd) + 1,
+            std::min(times.bytesBefore(toSeconds), audioEnd) + 1};
 }
 
 QString partFileName(const QString& folder, int part)
@@ -136,7 +139,7 @@ void CutSeconds(const AudioTimes& source, const QString& target, double fromSeco
     if (range.size() == 0)
         throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
     const Stretch marked{&source, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
-    runCopy(cutPlan(truePieces({marked}), target), bar, files);
+    runCopy(cutPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
 }
 
 void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,

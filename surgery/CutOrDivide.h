@@ -21,8 +21,8 @@ CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileL
                               qint64 playSeconds, const QString& file);
 
 // The bytes that hold the audio from fromSeconds up to toSeconds: for an MP3 file from the start
-// of the frame that holds the one time to the start of the frame that holds the other; for data
-// in proportion.
+// of the frame that holds the one time to the start of the frame that holds the other (to the end
+// of the audio at most, so the tags after it stay out); for data in proportion.
 CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds);
 
 // "Varnosk<part>.mp3" in folder, with a "/" between them only when folder lacks one.
@@ -39,8 +39,9 @@ inline constexpr int MostParts = 32767;
 // The length of a source to cut: a source that is missing, a folder or empty is refused, named.
 qint64 cutSourceLength(const QString& source, const ChunkFiles& files);
 
-// Cuts the audio of source from fromSeconds up to toSeconds (see cutRange) into target. A cut from
-// 0 keeps the leading tag, and the header frame, rewritten to describe the cut. playSeconds, the
+// Cuts the audio of source from fromSeconds up to toSeconds (see cutRange) into target. A cut
+// carries the source's leading ID3v2 tags from any start, their length frame telling the cut's
+// length; a cut from 0 keeps the header frame too, rewritten to describe the cut. playSeconds, the
 // play length in whole seconds, places the times of data. An empty source, and a mark that holds
 // no audio, are refused before anything is written.
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,

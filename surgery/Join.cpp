@@ -16,6 +16,24 @@ qint64 insertPoint(const AudioTimes& file1, double seconds)
     return insertByte(seconds, file1.fileSize(), file1.playSeconds(), file1.file());
 }
 
+// Frames of another sample rate or number of channels in the middle of a stream make a file that
+// players stop in or play wrong, so such a join is refused before anything is written. Data joins
+// as it always has.
+void refuseMixedFormats(const AudioTimes& file1, const AudioTimes& file2)
+{
+    if (!file1.isMp3() || !file2.isMp3())
+        return;
+    const Mp3FrameHeader one = file1.index().frames().front().header();
+    const Mp3FrameHeader two = file2.index().frames().front().header();
+    if (one.sampleRate() == two.sampleRate() && one.channels() == two.channels())
+        return;
+    throw SurgeryError(SurgeryError::InvalidFormat,
+                       QStringLiteral("Cannot join \"%1\" into \"%2\": \"%2\" is %3 and \"%1\" is "
+                                      "%4. Files joined must share the sample rate and the number "
+                                      "of channels.")
+                           .arg(file2.file(), file1.file(), one.formatName(), two.formatName()));
+}
+
 CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at,
                   const ChunkFiles& files)
 {
@@ -23,6 +41,7 @@ CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at
     joinFileLength(file2, files);
     const AudioTimes times1(file1, at.playSeconds);
     const AudioTimes times2(file2, 0);
+    refuseMixedFormats(times1, times2);
     const auto whole = [](const AudioTimes& times, ChunkBeat beat) {
         return Stretch{&times, 0, times.fileSize(), beat};
     };

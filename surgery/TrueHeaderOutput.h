@@ -17,8 +17,19 @@ struct Stretch
 // The pieces that write the stretches one after another, as an output whose header tells players
 // the truth about it. When the first stretch holds its source's Xing, Info or VBRI frame before any
 // audio, that frame is rewritten (the same size) to describe the whole output; otherwise an output
-// whose frames vary in bitrate gets a new Xing frame before its first frame. A header frame left
-// inside the output stays as it is and counts as one of its frames. Every other byte is the
-// sources' own. Each stretch is one piece (an empty one too), except where a header frame splits
-// it; the header frame's piece is silent.
-std::vector<Piece> truePieces(const std::vector<Stretch>& stretches);
+// whose frames vary in bitrate, or that ends with tags players would measure as audio (any but
+// ID3v1), gets a new Xing frame before its first frame; its byte count takes those tags in. A
+// header frame left inside the output stays as it is and counts as one of its frames. Every other
+// byte is the sources' own. Each stretch is one piece (an empty one too), except where a header
+// frame splits it; the header frame's piece is silent.
+//
+// The source's leading ID3v2 tags come along where the first stretch starts at its source's
+// start, and from any start with CarriedFromAnyStart; a length frame in them (TLEN) is set to the
+// output's own length.
+enum class SourceTags
+{
+    WhereTheyStand,
+    CarriedFromAnyStart,
+};
+std::vector<Piece> truePieces(const std::vector<Stretch>& stretches,
+                              SourceTags tags = SourceTags::WhereTheyStand);

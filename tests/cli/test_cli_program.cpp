@@ -106,6 +106,7 @@ private slots:
                                                         QFile::ExeOther));
         writeFile(path("song.mp3"), tenSecondSong());
         writeFile(path("notes.txt"), "Not a song, only words.\n");
+        writeFile(path("mono.mp3"), fixture("tone1k-mono-22k.mp3"));
         writeFile(path("empty.mp3"), {});
         writeFile(path("locked.mp3"), tenSecondSong());
         QVERIFY(QFile::setPermissions(path("locked.mp3"), QFile::WriteOwner));
@@ -215,6 +216,13 @@ private slots:
             "Cannot divide \"@song.mp3\" into 400 parts: it holds only 388 frames of audio.");
         row("join beyond the end", {"join", "@song.mp3", "@song.mp3", "--at", "11"},
             "\"@song.mp3\" plays for 10.135 seconds; 11 seconds lies beyond its end.");
+        for (const char* place : {"start", "0:05", "end"})
+            QTest::addRow("join of two formats at %s", place)
+                << QStringList{"join", "@song.mp3", "@mono.mp3", "--at", place} << false
+                << QStringLiteral("Cannot join \"@mono.mp3\" into \"@song.mp3\": \"@song.mp3\" is "
+                                  "MPEG-1 Layer III, 44100 Hz, stereo and \"@mono.mp3\" is MPEG-2 "
+                                  "Layer III, 22050 Hz, mono. Files joined must share the sample "
+                                  "rate and the number of channels.");
         row("divide into a missing folder", {"divide", "@song.mp3", "@nowhere", "--parts", "2"},
             "Cannot write \"@nowhere/Varnosk1.mp3\": its folder does not exist.");
         row("cut into a missing folder",

@@ -95,6 +95,7 @@ private slots:
     void insertTimeOutOfRealTime();
     void middleModeUsesFile1sOwnLengthWhileThePlayerHoldsAnother();
     void aJoinThatFailsLeavesFile1AsItWas();
+    void aJoinOfTwoFormatsIsAnError();
     void insertModeEnablesTheTimeBoxes_data();
     void insertModeEnablesTheTimeBoxes();
 
@@ -659,6 +660,32 @@ void TestSurgeryCommands::aJoinThatFailsLeavesFile1AsItWas()
     QVERIFY(rig.join().Progress->isHidden());
 }
 
+// Frames of two formats in one stream make a file players stop in: refused, file 1 unchanged.
+void TestSurgeryCommands::aJoinOfTwoFormatsIsAnError()
+{
+    Rig rig;
+    const QString file1 = rig.path("one.mp3");
+    const QString file2 = rig.path("two.mp3");
+    writeFile(file1, readFile(fixturePath("tone440-cbr128-stereo.mp3")));
+    writeFile(file2, readFile(fixturePath("tone1k-mono-22k.mp3")));
+    drive::pickJoin(rig.window, rig.prompts, file1, file2);
+    const FolderSnapshot before = rig.snapshot();
+
+    rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
+
+    QCOMPARE(rig.prompts.messages().size(), 1);
+    const ShownMessage& shown = rig.prompts.messages().first();
+    QCOMPARE(shown.title, QString("Error"));
+    QCOMPARE(shown.icon, MessageIcon::Error);
+    QCOMPARE(shown.text,
+             QString("Cannot join \"%2\" into \"%1\": \"%1\" is MPEG-1 Layer III, 44100 Hz, "
+                     "stereo and \"%2\" is MPEG-2 Layer III, 22050 Hz, mono. Files joined must "
+                     "share the sample rate and the number of channels.")
+                 .arg(file1, file2));
+    QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
+}
+
 void TestSurgeryCommands::insertModeEnablesTheTimeBoxes_data()
 {
     QTest::addColumn<int>("option");
@@ -1015,11 +1042,12 @@ void TestSurgeryCommands::anythingThrownOnTheCopyThreadIsOneMessageAndTheWindowG
     rig.join().fltMerge->click();
     drive::awaitCopy(rig.window);
 
-    QCOMPARE(rig.messages(),
-             (QStringList{
-                 errorBox(QString("Cannot write \"%1\": out of memory.").arg(rig.path("part.mp3"))),
-                 errorBox(QString("Cannot write \"%1\": out of memory. \"%1\" is unchanged.")
-                              .arg(song))}));
+    QCOMPARE(
+        rig.messages(),
+        (QStringList{
+            errorBox(QString("Cannot write \"%1\": out of memory.").arg(rig.path("part.mp3"))),
+            errorBox(
+                QString("Cannot write \"%1\": out of memory. \"%1\" is unchanged.").arg(song))}));
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
     QCOMPARE(rig.join().Progress->Value(), 0.0f);
     QVERIFY(rig.join().Progress->isHidden());

@@ -21,6 +21,9 @@ QString fuzzFrameIndex(QByteArrayView input);
 // The bytes as a header frame and the frames after it, rewritten and given a new Xing frame.
 QString fuzzMp3Header(QByteArrayView input);
 
+// The bytes as an ID3v2 tag whose length frame is set to a new length.
+QString fuzzId3v2Length(QByteArrayView input);
+
 // The entry of a target by its name ("media_commands", "media_file", "lenient_number",
-// "multi_file_name", "frame_index", "mp3_header"); null for another name.
+// "multi_file_name", "frame_index", "mp3_header", "id3v2_length"); null for another name.
 FuzzEntry fuzzEntry(QStringView target);

@@ -29,9 +29,28 @@ QString checkTags(const Mp3TagLayout& tags, qint64 size)
                       : QStringLiteral("the tags end at %1, the file at %2").arg(at).arg(size);
 }
 
+// Whether the frames, and the header frame before them, follow one another with nothing between
+// them up to the end of the audio, give or take a last frame cut short.
+bool chainsToTheEnd(const Mp3FrameIndex& index, QByteArrayView file)
+{
+    const std::vector<Mp3Frame>& frames = index.frames();
+    const std::optional<Mp3HeaderFrame>& header = index.headerFrame();
+    qint64 at = header && !header->playsAsAudio ? header->end() : frames.front().offset;
+    for (const Mp3Frame& frame : frames) {
+        if (frame.offset != at || frame.header().format() != frames.front().header().format())
+            return false;
+        at = frame.end();
+    }
+    const qint64 rest = index.tags().audioEnd - at;
+    const std::optional<Mp3FrameHeader> cutShort =
+        Mp3FrameHeader::at(file.sliced(at).first(std::min<qint64>(4, rest)));
+    return rest == 0 || (cutShort && cutShort->frameBytes() > rest &&
+                         cutShort->format() == frames.front().header().format());
+}
+
 // The frames lie in the audio in order, each as long as its header says, and they make a stream:
-// a run of frames and nearly all the audio bytes.
-QString checkFrames(const Mp3FrameIndex& index)
+// a run of frames and nearly all the audio bytes, or an unbroken chain to the end of the audio.
+QString checkFrames(const Mp3FrameIndex& index, QByteArrayView file)
 {
     const Mp3TagLayout& tags = index.tags();
     const std::vector<Mp3Frame>& frames = index.frames();
@@ -63,7 +82,9 @@ QString checkFrames(const Mp3FrameIndex& index)
         if (!header->playsAsAudio)
             frameBytes += header->info.bytes.size();
     }
-    if (longestRun < Mp3FrameIndex::minimumRun || frameBytes * 10 < tags.audioBytes() * 9)
+    const bool runCovers =
+        longestRun >= Mp3FrameIndex::minimumRun && frameBytes * 10 >= tags.audioBytes() * 9;
+    if (!runCovers && !chainsToTheEnd(index, file))
         return QStringLiteral("%1 frames in a run, covering %2 of %3 bytes, count as MP3")
             .arg(longestRun)
             .arg(frameBytes)
@@ -133,7 +154,7 @@ QString fuzzFrameIndex(QByteArrayView input)
     if (fault.isEmpty() && !index.isMp3() && index.headerFrame())
         fault = QStringLiteral("data with a header frame");
     if (fault.isEmpty() && index.isMp3())
-        fault = checkFrames(index);
+        fault = checkFrames(index, input);
     if (fault.isEmpty() && index.isMp3())
         fault = checkClock(index);
     if (fault.isEmpty())

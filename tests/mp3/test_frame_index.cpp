@@ -5,6 +5,7 @@
 #include "SpecialFiles.h"
 #include "StepsSignal.h"
 #include "SurgeryErrorOf.h"
+#include "TagBytes.h"
 #include "mp3/ByteWindow.h"
 #include "mp3/Mp3FrameIndex.h"
 
@@ -260,38 +261,56 @@ private slots:
         QVERIFY(index.byteAtMs(1000) > tag.end());
     }
 
-    // APE, Lyrics3 and ID3v1 tags after the audio and an ID3v2 tag with a footer before it are
-    // known by their sizes, in any of their usual orders.
+    // Every tag players know is known by its size, wherever it may stand, alone and together in
+    // their usual orders.
     void tagsAroundTheAudio_data()
     {
-        QTest::addColumn<QList<Mp3TagKind>>("leading");
-        QTest::addColumn<QList<Mp3TagKind>>("trailing");
-        QTest::newRow("ID3v2 with footer") << QList{Mp3TagKind::Id3v2} << QList<Mp3TagKind>{};
-        QTest::newRow("two ID3v2")
-            << QList{Mp3TagKind::Id3v2, Mp3TagKind::Id3v2} << QList<Mp3TagKind>{};
-        QTest::newRow("APE, ID3v1")
-            << QList<Mp3TagKind>{} << QList{Mp3TagKind::Ape, Mp3TagKind::Id3v1};
-        QTest::newRow("Lyrics3, APE, ID3v1")
-            << QList{Mp3TagKind::Id3v2}
-            << QList{Mp3TagKind::Lyrics3, Mp3TagKind::Ape, Mp3TagKind::Id3v1};
-        QTest::newRow("APE, Lyrics3")
-            << QList<Mp3TagKind>{} << QList{Mp3TagKind::Ape, Mp3TagKind::Lyrics3};
-        QTest::newRow("APE alone") << QList<Mp3TagKind>{} << QList{Mp3TagKind::Ape};
+        QTest::addColumn<QList<TagSample>>("leading");
+        QTest::addColumn<QList<TagSample>>("trailing");
+        using T = TagSample;
+        const QList<std::pair<const char*, QList<TagSample>>> leading{
+            {"ID3v2.4 with footer", {T::Id3v2WithFooter}},
+            {"ID3v2.3", {T::Id3v2}},
+            {"two ID3v2", {T::Id3v2, T::Id3v2WithFooter}},
+            {"three ID3v2", {T::Id3v2WithFooter, T::Id3v2, T::Id3v2}}};
+        for (const auto& [name, tags] : leading)
+            QTest::newRow(name) << tags << QList<TagSample>{};
+        const QList<std::pair<const char*, QList<TagSample>>> trailing{
+            {"ID3v1", {T::Id3v1}},
+            {"enhanced ID3v1", {T::Id3v1Enhanced, T::Id3v1}},
+            {"APE alone", {T::ApeWithHeader}},
+            {"APE without header", {T::ApeWithoutHeader}},
+            {"APE, ID3v1", {T::ApeWithHeader, T::Id3v1}},
+            {"APE without header, enhanced ID3v1",
+             {T::ApeWithoutHeader, T::Id3v1Enhanced, T::Id3v1}},
+            {"Lyrics3 v1, ID3v1", {T::Lyrics3v1, T::Id3v1}},
+            {"Lyrics3 v2 alone", {T::Lyrics3v2}},
+            {"Lyrics3, APE, ID3v1", {T::Lyrics3v2, T::ApeWithHeader, T::Id3v1}},
+            {"APE, Lyrics3", {T::ApeWithHeader, T::Lyrics3v2}},
+            {"ID3v2 at the end", {T::Id3v2WithFooter}},
+            {"APE, ID3v2 at the end", {T::ApeWithHeader, T::Id3v2WithFooter}},
+            {"ID3v2 at the end, ID3v1", {T::Id3v2WithFooter, T::Id3v1}},
+            {"ID3v2 at the end, APE, Lyrics3, enhanced ID3v1",
+             {T::Id3v2WithFooter, T::ApeWithoutHeader, T::Lyrics3v2, T::Id3v1Enhanced, T::Id3v1}}};
+        for (const auto& [name, tags] : trailing)
+            QTest::newRow(name) << QList<TagSample>{} << tags;
+        QTest::newRow("ID3v2 at both ends, APE, ID3v1")
+            << QList{T::Id3v2} << QList{T::ApeWithHeader, T::Id3v2WithFooter, T::Id3v1};
     }
     void tagsAroundTheAudio()
     {
-        QFETCH(QList<Mp3TagKind>, leading);
-        QFETCH(QList<Mp3TagKind>, trailing);
+        QFETCH(QList<TagSample>, leading);
+        QFETCH(QList<TagSample>, trailing);
         const QByteArray audio = readFile(fixturePath("tone440-cbr128-frames-only.mp3"));
         QByteArray file;
         QList<Mp3Tag> expected;
         int made = 0;
-        for (const QList<Mp3TagKind>* side : {&leading, &trailing}) {
+        for (const QList<TagSample>* side : {&leading, &trailing}) {
             if (side == &trailing)
                 file += audio;
-            for (Mp3TagKind kind : *side) {
-                const QByteArray tag = tagBytes(kind, ++made);
-                expected.append({kind, file.size(), tag.size()});
+            for (TagSample sample : *side) {
+                const QByteArray tag = tagSampleBytes(sample, ++made);
+                expected.append({kindOf(sample), file.size(), tag.size()});
                 file += tag;
             }
         }
@@ -306,8 +325,9 @@ private slots:
         QCOMPARE(index.lengthSamples(), Mp3FrameIndex::ofBytes(audio).lengthSamples());
     }
 
-    // Only a run of frames that covers nearly all the bytes outside the tags makes an MP3 file;
-    // everything else is data, with no frames, whatever frames it may hold by chance.
+    // Frames from the first to the end of the audio, however few, or a run of frames that covers
+    // nearly all the bytes outside the tags make an MP3 file; everything else is data, with no
+    // frames, whatever frames it may hold by chance.
     void whatCountsAsMp3_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -333,17 +353,36 @@ private slots:
         QTest::newRow("text") << QByteArray("not a sound\n").repeated(1000) << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("an ID3v2 tag before random bytes")
-            << tagBytes(Mp3TagKind::Id3v2, 1) + random.left(100000) << false;
+            << tagSampleBytes(TagSample::Id3v2WithFooter, 1) + random.left(100000) << false;
         QTest::newRow("sync bytes everywhere") << QByteArray(100000, '\xFF') << false;
         QTest::newRow("an MP3 file") << tone << true;
-        QTest::newRow("7 frames") << firstFrames(7) << false;
-        QTest::newRow("8 frames") << firstFrames(8) << true;
+        // The decoder does not take one frame alone for a stream: the player plays nothing.
+        QTest::newRow("1 frame") << firstFrames(1) << false;
+        for (const size_t n : {2, 5, 7, 8})
+            QTest::addRow("%zu frames", n) << firstFrames(n) << true;
+        QTest::newRow("5 frames, the last cut short")
+            << firstFrames(5) + frames.mid(framesIndex[5].offset, 100) << true;
+        QTest::newRow("5 frames behind zeros") << QByteArray(2000, '\0') + firstFrames(5) << true;
+        QTest::newRow("5 frames behind 64 KiB of zeros")
+            << QByteArray(64 * 1024, '\0') + firstFrames(5) << false;
+        QTest::newRow("5 frames, then random bytes") << firstFrames(5) + random.left(300) << false;
+        QTest::newRow("random bytes, then 5 frames")
+            << random.left(20000) + firstFrames(5) << false;
+        QTest::newRow("5 frames with a junk byte between")
+            << firstFrames(2) + QByteArray(1, '\0') +
+                   frames.mid(framesIndex[2].offset, framesIndex[5].offset - framesIndex[2].offset)
+            << false;
+        QTest::newRow("5 frames, tags of most of the bytes")
+            << tagSampleBytes(TagSample::Id3v2, 60) + firstFrames(5) +
+                   tagSampleBytes(TagSample::ApeWithHeader, 70) +
+                   tagSampleBytes(TagSample::Id3v1, 1)
+            << true;
         QTest::newRow("an MP3 file, 9 % junk after it")
             << tone + random.left(tone.size() * 9 / 91) << true;
         QTest::newRow("an MP3 file, 12 % junk after it")
             << tone + random.left(tone.size() * 12 / 88) << false;
-        QTest::newRow("an MP3 file, 12 % junk before it")
-            << random.left(tone.size() * 12 / 88) + tone << false;
+        QTest::newRow("an MP3 file, 12 % junk before it, a frame header first")
+            << frames.left(4) + random.left(tone.size() * 12 / 88) + tone << false;
         QTest::newRow("an MP3 file inside random bytes") << random.left(1 << 20) + tone << false;
         QTest::newRow("frames with a junk byte after every 7th") << brokenAfterEvery(7) << false;
         QTest::newRow("frames with a junk byte after every 8th") << brokenAfterEvery(8) << true;
@@ -399,46 +438,6 @@ private slots:
             errorOf([this] { Mp3FrameIndex::ofFile(m_dir.filePath("missing.mp3")); });
         QCOMPARE(error.number(), int(SurgeryError::FileNotFound));
         QVERIFY(error.description().contains(m_dir.filePath("missing.mp3")));
-    }
-
-private:
-    // Bytes of a tag of the kind, its size field telling its size; seed varies the contents.
-    static QByteArray tagBytes(Mp3TagKind kind, int seed)
-    {
-        const QByteArray body = patternBytes(300 + 50 * seed, quint64(seed));
-        switch (kind) {
-        case Mp3TagKind::Id3v2: {
-            // Version 4 with a footer; the size, seven bits a byte, counts neither.
-            QByteArray header("ID3\x04\x00\x10", 6);
-            const qint64 size = body.size();
-            for (int shift = 21; shift >= 0; shift -= 7)
-                header += char((size >> shift) & 0x7F);
-            QByteArray footer = header;
-            footer.replace(0, 3, "3DI");
-            return header + body + footer;
-        }
-        case Mp3TagKind::Id3v1:
-            return QByteArray("TAG") + body.left(125);
-        case Mp3TagKind::Ape: {
-            // APEv2 with a header: the size field counts the items and the footer.
-            const auto field = [](quint32 value) {
-                QByteArray bytes(4, '\0');
-                for (int i = 0; i < 4; ++i)
-                    bytes[i] = char(value >> (8 * i));
-                return bytes;
-            };
-            const QByteArray size = field(quint32(body.size() + 32));
-            const QByteArray common = QByteArray("APETAGEX") + field(2000) + size + field(1);
-            return common + field(0xA0000000) + QByteArray(8, '\0') + body + common +
-                   field(0x80000000) + QByteArray(8, '\0');
-        }
-        case Mp3TagKind::Lyrics3: {
-            const QByteArray lyrics = QByteArray("LYRICSBEGIN") + QByteArray("IND00002") + "11" +
-                                      QByteArray("LYR00010") + "la la la\r\n";
-            return lyrics + QByteArray::number(lyrics.size()).rightJustified(6, '0') + "LYRICS200";
-        }
-        }
-        return {};
     }
 };
 

@@ -84,7 +84,7 @@ class TestMp3Surgery : public QObject, CopyWatch
         return fixturePath(QStringLiteral("steps/") + QLatin1String(name));
     }
 
-    // The cut of a to b seconds, with the play length in whole seconds as the window has it.
+    // The cut of a to b seconds, as the window's mark of whole seconds asks it.
     QString cutOf(const QString& source, qint64 lengthMs, int a, int b)
     {
         const QString target = freshFolder() + "/cut.mp3";
@@ -158,15 +158,16 @@ private slots:
 
         verifyHoldsSeconds(cut, from, to, int(lengthMs / 1000));
         // From the start the source's tag and header frame come along, the frame rewritten; from
-        // the middle a variable bitrate gets a new Xing frame.
+        // the middle the tag goes in front, and a variable bitrate gets a new Xing frame.
         const Mp3FrameIndex output = Mp3FrameIndex::ofFile(cut);
         const bool fromTheStart = from == 0 && source.headerFrame();
         QCOMPARE(headerCountsItsFrames(output), fromTheStart || variesInBitrate(output));
         const AudioTimes times(path, 0);
         const qint64 start = times.bytesBefore(from);
-        const qint64 end = times.bytesBefore(to);
+        const qint64 end = std::min(times.bytesBefore(to), source.tags().audioEnd);
+        const QByteArray tags = from > 0 ? readFile(path).left(source.tags().audioStart) : "";
         QCOMPARE(readFile(cut),
-                 asWritten(readFile(path).mid(start, end - start), output, fromTheStart));
+                 asWritten(tags + readFile(path).mid(start, end - start), output, fromTheStart));
     }
 
     void aDivideGivesPartsOfEqualPlayTime_data()

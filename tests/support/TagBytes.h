@@ -1,0 +1,31 @@
+#pragma once
+
+#include "mp3/Mp3Tags.h"
+
+#include <QByteArray>
+#include <QList>
+#include <utility>
+
+// Tags written byte by byte, as players write them, for the kinds and versions no tool on the
+// test machine writes.
+enum class TagSample
+{
+    Id3v2WithFooter, // version 2.4 with a footer: it may stand at the start or at the end
+    Id3v2,           // version 2.3, no footer: at the start only
+    Id3v1,
+    Id3v1Enhanced, // "TAG+": just before an ID3v1 tag only
+    ApeWithHeader,
+    ApeWithoutHeader,
+    Lyrics3v1,
+    Lyrics3v2,
+};
+
+Mp3TagKind kindOf(TagSample sample);
+
+// A tag of the sample's kind, its size fields telling its size; seed varies its contents.
+QByteArray tagSampleBytes(TagSample sample, int seed);
+
+// An ID3v2 tag of version major (2, 3 or 4) holding the text frames given (ids of three letters
+// for version 2, of four otherwise), and padding zero bytes after them.
+QByteArray id3v2TextTag(int major, const QList<std::pair<QByteArray, QString>>& frames,
+                        int padding = 0);
