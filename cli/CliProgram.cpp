@@ -35,7 +35,10 @@ int runJob(const CliRequest& request)
     ChunkFiles files;
     files.setStopRequest([] { return InterruptWatch::caught() != 0; });
     try {
-        runCliJob(request, bar, files);
+        runCliJob(request, bar, files, [&request](const QString& news) {
+            if (!request.quiet)
+                print(stderr, news + u'\n');
+        });
     } catch (const SurgeryError& error) {
         bar.erase();
         if (const int signal = InterruptWatch::caught()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class ChunkFiles;
 class ProgressSink;
@@ -29,5 +30,10 @@ qint64 playSecondsFromLength(const QString& lengthReply, const QString& file);
 
 // The window's cut: the seconds the clip mark holds, placed with the player's play length. A
 // missing or empty source is reported for what it is before the player's answer is read.
-void cutMarked(const QString& source, const QString& target, const CutMark& mark,
-               ProgressSink& bar, const ChunkFiles& files);
+void cutMarked(const QString& source, const QString& target, const CutMark& mark, ProgressSink& bar,
+               const ChunkFiles& files);
+
+// What the window refuses before it asks for the cut's target, in varnosk-cli's words: an empty
+// source, or one in which the player found no audio (its Length reply is no number); nothing
+// when the cut may go on.
+std::optional<QString> cutRefusedBeforeSaving(const QString& source, const QString& lengthReply);
