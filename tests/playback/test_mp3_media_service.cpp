@@ -1,9 +1,9 @@
 #include "CapturedOutput.h"
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
+#include "base/LenientNumber.h"
 #include "playback/MediaStatus.h"
 #include "playback/cMCI.h"
-#include "base/LenientNumber.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,12 +38,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -379,7 +373,7 @@ private slots:
         else if (fileName == u"pipe.mp3")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else if (!content.isNull())
-            QVERIFY(writeFile(path, content));
+            writeFile(path, content);
 
         CapturedOutput output;
         cMCI channel;
@@ -544,7 +538,7 @@ private slots:
         QFETCH(int, offset);
         const QByteArray whole = readAll(fixturePath(cbrTone));
         const QString path = scratch(QStringLiteral("cut-%1.mp3").arg(offset));
-        QVERIFY(writeFile(path, whole.mid(offset)));
+        writeFile(path, whole.mid(offset));
 
         CapturedOutput output;
         cMCI channel;
@@ -575,7 +569,7 @@ private slots:
         QFETCH(QString, second);
         const QString path = scratch(QStringLiteral("joined.mp3"));
         QFile::remove(path);
-        QVERIFY(writeFile(path, readAll(fixturePath(first)) + readAll(fixturePath(second))));
+        writeFile(path, readAll(fixturePath(first)) + readAll(fixturePath(second)));
 
         CapturedOutput output;
         cMCI channel;
