@@ -46,8 +46,11 @@ void cutMarked(const QString& source, const QString& target, const CutMark& mark
 
 std::optional<QString> cutRefusedBeforeSaving(const QString& source, const QString& lengthReply)
 {
+    // A missing or unreadable source is reported for what it is when the cut reads it.
     const QFileInfo file(source);
-    if (file.isFile() && file.size() == 0)
+    if (!file.isFile() || !file.isReadable())
+        return std::nullopt;
+    if (file.size() == 0)
         return unknownPlayLength(source, FileIsEmpty).description();
     bool isNumber = false;
     lengthReply.trimmed().toDouble(&isNumber);
