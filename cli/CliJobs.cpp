@@ -6,6 +6,9 @@
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -24,15 +27,11 @@ qint64 requireReadable(const QString& file, const ChunkFiles& files)
 // open, from the same scan of its stream: no audio device is needed.
 qint64 playLengthMs(const QString& file, qint64 fileSize)
 {
-    const auto unknown = [&file](const QString& reason) {
-        return SurgeryError(SurgeryError::TypeMismatch,
-                            QStringLiteral("Cannot tell how long \"%1\" plays: %2").arg(file, reason));
-    };
     if (fileSize == 0)
-        throw unknown(QStringLiteral("The file is empty."));
+        throw unknownPlayLength(file, FileIsEmpty);
     const std::optional<Mp3StreamScan> scan = scanMp3File(file);
     if (!scan)
-        throw unknown(QStringLiteral("The file holds no MPEG audio that can be played."));
+        throw unknownPlayLength(file, NoPlayableAudio);
     return scan->lengthMs();
 }
 
@@ -42,17 +41,19 @@ qint64 playSeconds(qint64 lengthMs)
     return lengthMs / 1000;
 }
 
+QString secondsText(double seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
 // A time lies within the file up to its very end, on the player's clock of whole milliseconds.
 void requireWithin(double seconds, qint64 lengthMs, const QString& file)
 {
     if (std::round(seconds * 1000) <= double(lengthMs))
         return;
-    throw SurgeryError(
-        SurgeryError::InvalidArgument,
-        QStringLiteral("\"%1\" plays for %2 seconds; %3 seconds lies beyond its end.")
-            .arg(file)
-            .arg(double(lengthMs) / 1000)
-            .arg(seconds));
+    throw SurgeryError(SurgeryError::InvalidArgument,
+                       QStringLiteral("\"%1\" plays for %2; %3 lies beyond its end.")
+                           .arg(file, secondsText(double(lengthMs) / 1000), secondsText(seconds)));
 }
 
 // The window's cut of whole marked seconds, at any fraction of a second. The frame index of an
@@ -90,8 +91,7 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
         }
         // The join reads file 1's frames itself; the stream's scan alone is the quicker way to
         // the length before it.
-        const qint64 lengthMs =
-            playLengthMs(request.first, requireReadable(request.first, files));
+        const qint64 lengthMs = playLengthMs(request.first, requireReadable(request.first, files));
         requireWithin(request.at, lengthMs, request.first);
         at.mode = JoinMode::Middle;
         at.playSeconds = playSeconds(lengthMs);
@@ -103,16 +103,40 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     Join(request.first, request.second, at, bar, files);
 }
 
+// As split tools do, the parts' folder is made when only its last folder is missing; a divide
+// that is refused or fails takes it away again, empty as it is.
+void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files,
+            const std::function<void(const QString&)>& tell)
+{
+    QString folder = request.second;
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    const QFileInfo info(folder);
+    const bool make = !info.exists() && !info.isSymLink() && info.dir().exists();
+    if (make && !QDir().mkdir(folder))
+        throw fileError(errno, folder, FileAction::Create);
+    try {
+        Divide(request.first, request.second, request.parts, bar, files);
+    } catch (...) {
+        if (make)
+            QDir().rmdir(folder);
+        throw;
+    }
+    if (make)
+        tell(QStringLiteral("Made the folder \"%1\".").arg(folder));
+}
+
 } // namespace
 
-void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
+void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files,
+               const std::function<void(const QString&)>& tell)
 {
     switch (request.command) {
     case CliCommand::Cut:
         cut(request, bar, files);
         break;
     case CliCommand::Divide:
-        Divide(request.first, request.second, request.parts, bar, files);
+        divide(request, bar, files, tell);
         break;
     case CliCommand::Join:
         join(request, bar, files);

@@ -2,6 +2,9 @@
 
 #include "cli/CliRequest.h"
 
+#include <QString>
+#include <functional>
+
 class ChunkFiles;
 class ProgressSink;
 
@@ -9,5 +12,6 @@ class ProgressSink;
 // files written are the same: the play length is the one the player reports for the file, and a
 // time lands at the start of the frame that holds it. Progress goes to bar and bytes move through
 // files. Every failure is thrown as a SurgeryError whose description names the file and the
-// reason.
-void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files);
+// reason. What the user should know of a job that succeeds (a folder it made) goes to tell.
+void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files,
+               const std::function<void(const QString&)>& tell);

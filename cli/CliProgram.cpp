@@ -80,7 +80,10 @@ int runJob(const CliRequest& request, IoFaults* faults)
     QStringList trashed;
     files.setTrashReport([&trashed](const QString& file) { trashed.append(file); });
     try {
-        runCliJob(request, bar, files);
+        runCliJob(request, bar, files, [&request](const QString& news) {
+            if (!request.quiet)
+                print(stderr, news + u'\n');
+        });
     } catch (const SurgeryError& error) {
         bar.erase();
         if (const int signal = InterruptWatch::caught()) {

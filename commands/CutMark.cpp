@@ -5,6 +5,7 @@
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 MarkSeconds markSeconds(float clipMarkLeft, float clipMarkWidth)
@@ -34,11 +35,26 @@ qint64 playSecondsFromLength(const QString& lengthReply, const QString& file)
     return milliseconds / 1000;
 }
 
-void cutMarked(const QString& source, const QString& target, const CutMark& mark,
-               ProgressSink& bar, const ChunkFiles& files)
+void cutMarked(const QString& source, const QString& target, const CutMark& mark, ProgressSink& bar,
+               const ChunkFiles& files)
 {
     cutSourceLength(source, files);
     const qint64 playSeconds = playSecondsFromLength(mark.LengthReply, source);
     const MarkSeconds marked = markSeconds(mark.ClipMarkLeft, mark.ClipMarkWidth);
     CutSeconds(AudioTimes(source, playSeconds), target, marked.from, marked.to, bar, files);
+}
+
+std::optional<QString> cutRefusedBeforeSaving(const QString& source, const QString& lengthReply)
+{
+    // A missing or unreadable source is reported for what it is when the cut reads it.
+    const QFileInfo file(source);
+    if (!file.isFile() || !file.isReadable())
+        return std::nullopt;
+    if (file.size() == 0)
+        return unknownPlayLength(source, FileIsEmpty).description();
+    bool isNumber = false;
+    lengthReply.trimmed().toDouble(&isNumber);
+    if (!isNumber)
+        return unknownPlayLength(source, NoPlayableAudio).description();
+    return std::nullopt;
 }

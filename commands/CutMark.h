@@ -3,6 +3,7 @@
 #include "surgery/ChunkFiles.h"
 
 #include <QString>
+#include <optional>
 
 class ProgressSink;
 
@@ -32,3 +33,8 @@ qint64 playSecondsFromLength(const QString& lengthReply, const QString& file);
 // missing or empty source is reported for what it is before the player's answer is read.
 void cutMarked(const QString& source, const QString& target, const CutMark& mark,
                ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
+
+// What the window refuses before it asks for the cut's target, in varnosk-cli's words: an empty
+// source, or one in which the player found no audio (its Length reply is no number); nothing
+// when the cut may go on.
+std::optional<QString> cutRefusedBeforeSaving(const QString& source, const QString& lengthReply);

@@ -203,6 +203,11 @@ void SurgeryCommands::fltCutAndSave_Click()
         showError("Please play your mp3 first");
         return;
     }
+    if (const std::optional<QString> refusal =
+            cutRefusedBeforeSaving(playerFile(), lengthReply(*s.player))) {
+        showError(*refusal);
+        return;
+    }
     s.dialog->setHWnd(s.owner);
     s.dialog->setFlags(SaveWithPrompt);
     s.dialog->ShowSave();

@@ -2,8 +2,10 @@
 
 #include "base/LenientNumber.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <cmath>
 
@@ -71,7 +73,11 @@ QString readStoredPickerFolder(PickerFolder picker)
     const QString folder = storedText(pickerFolderKey(picker), QString());
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
-    return picker == PickerFolder::Open ? QString() : readStoredPickerFolder(PickerFolder::Open);
+    if (picker != PickerFolder::Open)
+        return readStoredPickerFolder(PickerFolder::Open);
+    // Before any file was picked: the user's music, else home, rather than an empty view.
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return QFileInfo(music).isDir() ? music : QDir::homePath();
 }
 
 void writeStoredPickerFolder(PickerFolder picker, const QString& folder)

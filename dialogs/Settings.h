@@ -22,7 +22,7 @@ enum class PickerFolder
 };
 
 // The picker's stored folder while it exists; else, for the save and folder pickers, the open
-// pickers' one; else empty, and the picker chooses.
+// pickers' one; else the user's music folder, or home where there is none.
 QString readStoredPickerFolder(PickerFolder picker);
 void writeStoredPickerFolder(PickerFolder picker, const QString& folder);
 

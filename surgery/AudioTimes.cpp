@@ -21,3 +21,9 @@ qint64 AudioTimes::bytesBefore(double seconds) const
         return fileSize();
     return m_index.byteAtMs(qint64(ms));
 }
+
+SurgeryError unknownPlayLength(const QString& file, const QString& reason)
+{
+    return SurgeryError(SurgeryError::TypeMismatch,
+                        QStringLiteral("Cannot tell how long \"%1\" plays: %2").arg(file, reason));
+}

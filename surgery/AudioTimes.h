@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SurgeryError.h"
 #include "mp3/Mp3FrameIndex.h"
 
 #include <QString>
@@ -32,3 +33,10 @@ private:
     qint64 m_playSeconds;
     Mp3FrameIndex m_index;
 };
+
+// Why the play length of a file cannot be told, in the words the window and varnosk-cli share:
+// reason is "The file is empty." or "The file holds no MPEG audio that can be played.".
+SurgeryError unknownPlayLength(const QString& file, const QString& reason);
+inline const QString FileIsEmpty = QStringLiteral("The file is empty.");
+inline const QString NoPlayableAudio =
+    QStringLiteral("The file holds no MPEG audio that can be played.");

@@ -9,11 +9,12 @@
 // The cuts are found in the decoded source by their samples, so no figure relies on the frame
 // index that placed them.
 #include "BenchSupport.h"
-#include "playback/Mp3Decoder.h"
 #include "commands/CutMark.h"
+#include "mp3/Mp3FrameIndex.h"
+#include "playback/Mp3Decoder.h"
+#include "surgery/ChunkFiles.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "mp3/Mp3FrameIndex.h"
 
 #include <QDir>
 #include <cmath>
@@ -102,7 +103,8 @@ void measureCut(const Mark& mark, const QString& target, Figures& figures)
 {
     const Mp3FrameIndex index = Mp3FrameIndex::ofFile(mark.source);
     cutMarked(mark.source, target,
-        {float(mark.from), float(mark.to - mark.from), QString::number(index.lengthMs())}, bar);
+              {float(mark.from), float(mark.to - mark.from), QString::number(index.lengthMs())},
+              bar, ChunkFiles());
     const Decoded source = decode(mark.source);
     const Decoded cut = decode(target);
     const qint64 start =
@@ -218,7 +220,7 @@ void measure(const QDir& dir, const QStringList&)
     for (const QString& source : {vbr, cbr}) {
         outputs << measureDivide(source, 4, freshFolder(), figures);
         const QString cut = dir.filePath(QFileInfo(source).baseName() + "-cut.mp3");
-        cutMarked(source, cut, {20, 30, "90000"}, bar);
+        cutMarked(source, cut, {20, 30, "90000"}, bar, ChunkFiles());
         outputs << cut;
     }
     for (const auto& [one, two] : {std::pair{cbr, vbr}, {vbr, cbr}}) {

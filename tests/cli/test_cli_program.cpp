@@ -107,6 +107,7 @@ private slots:
         writeFile(path("song.mp3"), tenSecondSong());
         writeFile(path("notes.txt"), "Not a song, only words.\n");
         writeFile(path("mono.mp3"), fixture("tone1k-mono-22k.mp3"));
+        writeFile(path("short.mp3"), fixture("tone440-cbr128-frames-only.mp3").left(8000));
         writeFile(path("empty.mp3"), {});
         writeFile(path("locked.mp3"), tenSecondSong());
         QVERIFY(QFile::setPermissions(path("locked.mp3"), QFile::WriteOwner));
@@ -223,8 +224,18 @@ private slots:
                                   "MPEG-1 Layer III, 44100 Hz, stereo and \"@mono.mp3\" is MPEG-2 "
                                   "Layer III, 22050 Hz, mono. Files joined must share the sample "
                                   "rate and the number of channels.");
-        row("divide into a missing folder", {"divide", "@song.mp3", "@nowhere", "--parts", "2"},
-            "Cannot write \"@nowhere/Varnosk1.mp3\": its folder does not exist.");
+        row("divide into a folder whose parent is missing",
+            {"divide", "@song.mp3", "@nowhere/chapters", "--parts", "2"},
+            "Cannot write \"@nowhere/chapters/Varnosk1.mp3\": its folder does not exist.");
+        row("divide refused: the missing folder is not made",
+            {"divide", "@song.mp3", "@chapters", "--parts", "400"},
+            "Cannot divide \"@song.mp3\" into 400 parts: it holds only 388 frames of audio.");
+        row("cut beyond the end of a file shorter than a second",
+            {"cut", "@short.mp3", "@out.mp3", "--from", "0", "--to", "1"},
+            "\"@short.mp3\" plays for 0.* seconds; 1 second lies beyond its end.");
+        row("join beyond the end of a file shorter than two seconds",
+            {"join", "@short.mp3", "@song.mp3", "--at", "2"},
+            "\"@short.mp3\" plays for 0.* seconds; 2 seconds lies beyond its end.");
         row("cut into a missing folder",
             {"cut", "@song.mp3", "@nowhere/out.mp3", "--from", "1", "--to", "2"},
             "Cannot write \"@nowhere/out.mp3\": its folder does not exist.");
@@ -294,6 +305,30 @@ private slots:
                  "varnosk-cli: Cannot read \"" + source.path() +
                      "\": The path names a folder or a device, not a file.\n");
         QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
+    }
+
+    // As split tools do, a divide makes the parts' folder when only that last folder is missing,
+    // and says so unless asked to be quiet.
+    void aDivideMakesTheLastFolder_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("told") << QStringList{} << "Made the folder \"@made/chapters\".\n";
+        QTest::newRow("quiet") << QStringList{"--quiet"} << "";
+    }
+    void aDivideMakesTheLastFolder()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, err);
+        QDir(path("made")).removeRecursively();
+        QVERIFY(QDir(m_dir.path()).mkdir("made"));
+        const CliResult result = runCli(inFolder(
+            QStringList{"divide", "@song.mp3", "@made/chapters/", "--parts", "2"} + options));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(result.err), inFolder(err));
+        QCOMPARE(QDir(path("made/chapters")).entryList(QDir::Files),
+                 (QStringList{"Varnosk1.mp3", "Varnosk2.mp3"}));
+        QDir(path("made")).removeRecursively();
     }
 
     void theBarShowsOnATerminalOnly_data()

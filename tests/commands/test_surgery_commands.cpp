@@ -70,6 +70,7 @@ class TestSurgeryCommands : public QObject
 private slots:
     void cutChecksComeBeforeTheSaveDialog_data();
     void cutChecksComeBeforeTheSaveDialog();
+    void anEmptyFileIsRefusedBeforeTheSaveDialog();
     void cancelledSaveDialogWritesNothing();
     void cutSavesTheMarkedBytes_data();
     void cutSavesTheMarkedBytes();
@@ -153,6 +154,25 @@ void TestSurgeryCommands::cutChecksComeBeforeTheSaveDialog()
     rig.cutTo(rig.path("part.mp3"));
 
     QCOMPARE(rig.messages(), QStringList{errorBox(message)});
+    QVERIFY(rig.prompts.saveRequests().isEmpty());
+    QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
+}
+
+// In the words of varnosk-cli, before a name is asked for that could not be used.
+void TestSurgeryCommands::anEmptyFileIsRefusedBeforeTheSaveDialog()
+{
+    Rig rig;
+    const QString song = rig.makeFile("empty.mp3", 0);
+    rig.play(song, 0);
+    rig.cut().optClipMark[0]->click();
+    rig.cut().optClipMark[1]->click();
+    const FolderSnapshot before = rig.snapshot();
+
+    rig.cutTo(rig.path("part.mp3"));
+
+    QCOMPARE(rig.messages(),
+             QStringList{errorBox(
+                 QString("Cannot tell how long \"%1\" plays: The file is empty.").arg(song))});
     QVERIFY(rig.prompts.saveRequests().isEmpty());
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
 }
@@ -840,11 +860,12 @@ void TestSurgeryCommands::nothingEmptyIsCalledSuccess_data()
         << ""
         << "12.2-12.8"
         << "Cannot cut \"FILE1\": the mark is shorter than one second.";
-    QTest::newRow("cut: an empty file") << "cut"
-                                        << "empty.mp3"
-                                        << ""
-                                        << "10-20"
-                                        << "Cannot cut \"FILE1\": the file is empty.";
+    QTest::newRow("cut: an empty file")
+        << "cut"
+        << "empty.mp3"
+        << ""
+        << "10-20"
+        << "Cannot tell how long \"FILE1\" plays: The file is empty.";
     QTest::newRow("divide: an empty file") << "divide"
                                            << "empty.mp3"
                                            << ""

@@ -1,9 +1,9 @@
 #include "CapturedOutput.h"
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
+#include "base/LenientNumber.h"
 #include "playback/MediaStatus.h"
 #include "playback/cMCI.h"
-#include "base/LenientNumber.h"
 
 #include <QElapsedTimer>
 #include <QFile>

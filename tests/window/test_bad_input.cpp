@@ -6,8 +6,8 @@
 #include "WindowRig.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "player/Player.h"
 #include "mp3/Mp3FrameIndex.h"
+#include "player/Player.h"
 #include "surgery/PartBoundaries.h"
 
 #include <QDir>
@@ -143,14 +143,18 @@ void TestBadInput::cutOfABadSource_data()
     QTest::addColumn<qint64>("savedSize");
 
     const QString missing = "Cannot read \"FILE\": the file does not exist.";
-    const QString unknown = unknownLength("FILE");
     QTest::newRow("missing file") << "missing" << false << missing << qint64(-1);
     QTest::newRow("deleted while playing") << "mp3" << true << missing << qint64(-1);
     for (const QString& kind : NotAFile::kinds())
         QTest::newRow(qPrintable(kind)) << kind << false << notAFile() << qint64(-1);
-    QTest::newRow("empty file") << "empty" << false << "Cannot cut \"FILE\": the file is empty."
+    // In varnosk-cli's words, before the save picker asks for a name.
+    QTest::newRow("empty file") << "empty" << false
+                                << "Cannot tell how long \"FILE\" plays: The file is empty."
                                 << qint64(-1);
-    QTest::newRow("text named .mp3") << "text" << false << unknown << qint64(-1);
+    QTest::newRow("text named .mp3")
+        << "text" << false
+        << "Cannot tell how long \"FILE\" plays: The file holds no MPEG audio that can be played."
+        << qint64(-1);
     // The frames place the times, whatever the play length in whole seconds: 0 s to 1 s of a
     // 0.6 s file is all of it.
     QTest::newRow("shorter than one second")

@@ -3,8 +3,11 @@
 #include "dialogs/cBrowseForFolder.h"
 #include "dialogs/cCommonDLG.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -214,7 +217,11 @@ void TestCommonDialog::pickersReceiveOwnerAndFilters()
     QCOMPARE(dialog.hWnd(), &owner);
     QCOMPARE(prompts.openRequests()[0].owner, &owner);
     QCOMPARE(prompts.openRequests()[0].nameFilters, (QStringList{mp3Filter, allFilesFilter}));
-    QCOMPARE(prompts.openRequests()[0].startFolder, QString());
+    // Nothing was picked before: the user's music folder, else home.
+    QCOMPARE(prompts.openRequests()[0].startFolder,
+             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::MusicLocation)).isDir()
+                 ? QStandardPaths::writableLocation(QStandardPaths::MusicLocation)
+                 : QDir::homePath());
     QCOMPARE(prompts.saveRequests()[0].owner, &owner);
     QCOMPARE(prompts.saveRequests()[0].nameFilters, QStringList{mp3Filter});
 }

@@ -6,6 +6,8 @@
 #include "dialogs/cCommonDLG.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,13 @@ class TestPickerFolders : public QObject
     QTemporaryDir m_dir;
 
     QString folder(const QString& name) const { return m_dir.filePath(name); }
+
+    // Where the open picker starts before any file was picked: the user's music, else home.
+    static QString firstOpenFolder()
+    {
+        const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        return QFileInfo(music).isDir() ? music : QDir::homePath();
+    }
 
     static QString storedText(const QString& key)
     {
@@ -66,7 +75,9 @@ void TestPickerFolders::eachPickerStartsWhereItWasLastUsed()
     QStringList openStarts;
     for (const FilePickerRequest& request : prompts.openRequests())
         openStarts.append(request.startFolder);
-    QCOMPARE(openStarts, (QStringList{"", "", folder("songs"), folder("songs")}));
+    QCOMPARE(openStarts,
+             (QStringList{firstOpenFolder(), firstOpenFolder(), folder("songs"), folder("songs")}));
+    QVERIFY(!firstOpenFolder().isEmpty());
     QCOMPARE(prompts.saveRequests()[0].startFolder, folder("songs"));
     QCOMPARE(prompts.saveRequests()[1].startFolder, folder("clips"));
     QCOMPARE(prompts.folderRequests()[0].startFolder, folder("songs"));
@@ -86,7 +97,7 @@ void TestPickerFolders::cancelledPickersRememberNothing()
     cBrowseForFolder(prompts).BrowseForFolder(nullptr);
     dialog.ShowOpen();
 
-    QCOMPARE(prompts.openRequests()[1].startFolder, QString());
+    QCOMPARE(prompts.openRequests()[1].startFolder, firstOpenFolder());
     QCOMPARE(TestSettings::store().allKeys(), QStringList());
 }
 
@@ -107,7 +118,7 @@ void TestPickerFolders::aFolderThatIsGoneIsPassedOver()
 
     QCOMPARE(prompts.saveRequests()[0].startFolder, folder("songs"));
     QCOMPARE(prompts.folderRequests()[0].startFolder, folder("songs"));
-    QCOMPARE(prompts.openRequests()[0].startFolder, QString());
+    QCOMPARE(prompts.openRequests()[0].startFolder, firstOpenFolder());
 }
 
 void TestPickerFolders::anyFolderNameSurvivesTheStore_data()
