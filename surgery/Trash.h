@@ -5,8 +5,8 @@
 #include <optional>
 #include <sys/types.h>
 
-// A file that a copy replaces goes to the desktop's trash, laid out as the freedesktop.org trash
-// specification says: files/NAME holds the file, info/NAME.trashinfo where it was and when it
+// A file that a copy replaces goes to the desktop's trash, laid out as freedesktop.org's trash
+// standard says: files/NAME holds the file, info/NAME.trashinfo where it was and when it
 // went. The home trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash) takes the files on
 // the home's volume, $topdir/.Trash-$UID the files on any other volume.
 //
