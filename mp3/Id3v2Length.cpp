@@ -117,8 +117,10 @@ std::optional<QByteArray> withLengthFrame(QByteArrayView tag, qint64 ms)
     if (tag.size() < headerBytes || tag.first(3) != "ID3")
         return std::nullopt;
     const int major = quint8(tag[3]);
+    const int revision = quint8(tag[4]);
     const quint8 flags = quint8(tag[5]);
-    if (major < 2 || major > 4 || (major == 2 && (flags & compressedFlag)))
+    // A revision of 0xFF is no tag to a reader (see Mp3Tags.cpp), so it is left as it is.
+    if (major < 2 || major > 4 || revision == 0xFF || (major == 2 && (flags & compressedFlag)))
         return std::nullopt;
     const qsizetype stated = qsizetype(synchsafe(tag, 6));
     const bool footer = major == 4 && (flags & footerFlag);
