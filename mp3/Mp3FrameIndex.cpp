@@ -175,7 +175,27 @@ bool Mp3FrameIndex::build(ByteWindow& file)
     const bool trimmed = scan->lengthSamples != scan->frameCount * scan->samplesPerFrame;
     m_skippedSamples = trimmed ? decoderDelaySamples + std::max(scan->encoderDelay, 0) : 0;
     findHeaderFrame(file);
-    return coversTheAudio() || chainsToTheEnd();
+    return coversTheAudio() || (chainsToTheEnd() && framesChainTheAudio(file));
+}
+
+// Whether the frames the decoder found, after the header frame, follow one another in one format
+// up to the end of the audio, the last perhaps cut short: the bytes' chain must be the one played.
+bool Mp3FrameIndex::framesChainTheAudio(ByteWindow& file) const
+{
+    const quint32 format = m_frames.front().header().format();
+    qint64 at = m_headerFrame && !m_headerFrame->playsAsAudio ? m_headerFrame->end()
+                                                              : m_frames.front().offset;
+    for (const Mp3Frame& frame : m_frames) {
+        if (frame.offset != at || frame.header().format() != format)
+            return false;
+        at = frame.end();
+    }
+    const qint64 rest = m_tags.audioEnd - at;
+    if (rest == 0)
+        return true;
+    const std::optional<Mp3FrameHeader> cutShort =
+        Mp3FrameHeader::at(file.view(at, std::min<qint64>(4, rest)));
+    return cutShort && cutShort->frameBytes() > rest && cutShort->format() == format;
 }
 
 void Mp3FrameIndex::findHeaderFrame(ByteWindow& file)

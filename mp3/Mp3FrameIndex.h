@@ -74,6 +74,7 @@ private:
     bool build(ByteWindow& file);
     void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;
+    bool framesChainTheAudio(ByteWindow& file) const;
 
     qint64 m_fileSize = 0;
     Mp3TagLayout m_tags;
