@@ -68,9 +68,9 @@ void rebuildVbriTable(QByteArray& frame, const Mp3InfoFrame& source,
 void rewriteLameExtension(QByteArray& frame, const Mp3LameExtension& lame,
                           const Mp3HeaderTarget& target, qint64 streamBytes)
 {
-    const int padding = target.endsWhereSourceEnds ? lame.encoderPadding : 0;
     writeBigEndian(frame, lame.offset + Mp3LameExtension::delayPaddingAt, 3,
-                   quint32(lame.encoderDelay) << 12 | quint32(padding));
+                   quint32(std::clamp(target.encoderDelay, 0, 0xFFF)) << 12 |
+                       quint32(std::clamp(target.encoderPadding, 0, 0xFFF)));
     writeBigEndian(frame, lame.offset + Mp3LameExtension::musicLengthAt, 4,
                    clampedField(streamBytes));
     if (target.musicCrc)

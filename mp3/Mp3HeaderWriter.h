@@ -12,9 +12,11 @@
 struct Mp3HeaderTarget
 {
     std::vector<Mp3Frame> frames;
-    // The output ends where the source of the header frame ended, so the encoder's padding at
-    // the end is still there.
-    bool endsWhereSourceEnds = false;
+    // The encoder's silence before the first of the frames and after the last, in samples, as
+    // the LAME tags of the files those frames come from tell it; 0 where the output does not
+    // start (or end) with that file's first (or last) frame, or the file tells none.
+    int encoderDelay = 0;
+    int encoderPadding = 0;
     // The LAME extension's CRC of the audio after the header frame, when the caller knows it
     // (lameCrc16 over those bytes); otherwise the field keeps what the source said.
     std::optional<quint16> musicCrc;
@@ -28,8 +30,8 @@ struct Mp3HeaderTarget
 
 // The source's Xing, Info or VBRI frame rewritten to describe target, the same size, so no other
 // byte of the output moves: frame count, byte count, a rebuilt table of contents, the LAME
-// extension's delay (kept), padding (kept only when the output ends where the source did),
-// music length and tag CRC. A Xing or Info frame becomes "Xing" when the output's bitrate varies.
+// extension's delay and padding (the target's), music length and tag CRC. A Xing or Info frame
+// becomes "Xing" when the output's bitrate varies.
 QByteArray rewrittenInfoFrame(const Mp3InfoFrame& source, const Mp3HeaderTarget& target);
 
 // A new Xing frame to put before target: a silent Layer III frame in the format of format (the

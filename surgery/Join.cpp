@@ -5,6 +5,8 @@
 #include "surgery/TimeToBytes.h"
 #include "surgery/TrueHeaderOutput.h"
 
+#include <algorithm>
+
 namespace {
 
 // Where file 2 goes in file 1: the start of the frame that holds the time, or for data the
@@ -34,6 +36,93 @@ void refuseMixedFormats(const AudioTimes& file1, const AudioTimes& file2)
                            .arg(file2.file(), file1.file(), one.formatName(), two.formatName()));
 }
 
+// Where the audio of an MP3 file lies: after its leading tags and header frame, before its
+// trailing tags. A join inserts only this of file 2, and keeps file 1's tags where they stand.
+struct AudioSpan
+{
+    qint64 begin = 0;
+    qint64 end = 0;
+};
+
+AudioSpan audioSpan(const AudioTimes& times)
+{
+    const Mp3FrameIndex& index = times.index();
+    const std::optional<Mp3HeaderFrame>& header = index.headerFrame();
+    return {header ? header->end() : index.tags().audioStart, index.tags().audioEnd};
+}
+
+CopyPlan copyPlan(const QString& file1, const std::vector<Stretch>& stretches, QList<float> presets,
+                  qint64 share)
+{
+    CopyPlan made;
+    made.outputs.push_back({file1, truePieces(stretches)});
+    made.presets = std::move(presets);
+    made.share = share;
+    return made;
+}
+
+// Whole files one after another, as a join of data has always been written.
+CopyPlan dataJoinPlan(const QString& file1, const AudioTimes& times1, const AudioTimes& times2,
+                      const InsertAt& at)
+{
+    const auto whole = [](const AudioTimes& times, ChunkBeat beat) {
+        return Stretch{&times, 0, times.fileSize(), beat};
+    };
+    constexpr ChunkBeat step = ChunkBeat::Step;
+    switch (at.mode) {
+    case JoinMode::Start:
+        return copyPlan(file1, {whole(times2, step), whole(times1, step)}, {10, 20}, 80);
+    case JoinMode::End:
+        // The old content is copied too, so that file 1 is only ever replaced whole.
+        return copyPlan(file1, {whole(times1, ChunkBeat::Checkpoint), whole(times2, step)}, {50},
+                        50);
+    case JoinMode::Middle: {
+        const qint64 head = insertPoint(times1, at.seconds);
+        return copyPlan(file1,
+                        {{&times1, 0, head, step},
+                         whole(times2, step),
+                         {&times1, head, times1.fileSize(), step}},
+                        {10, 20, 30}, 70);
+    }
+    }
+    throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
+}
+
+// File 2's audio frames at the place in file 1's audio; file 1's tags and header frame stay
+// where they stand, so the result is file 1 with more audio, described by its own header.
+CopyPlan mp3JoinPlan(const QString& file1, const AudioTimes& times1, const AudioTimes& times2,
+                     const InsertAt& at)
+{
+    const AudioSpan audio1 = audioSpan(times1);
+    const AudioSpan audio2 = audioSpan(times2);
+    const Stretch inserted{&times2, audio2.begin, audio2.end, ChunkBeat::Step};
+    const auto of1 = [&](qint64 from, qint64 to, ChunkBeat beat) {
+        return Stretch{&times1, from, to, beat};
+    };
+    // The tags around the audio are small: they end at a checkpoint but take no step of the bar.
+    constexpr ChunkBeat tags = ChunkBeat::Checkpoint;
+    switch (at.mode) {
+    case JoinMode::Start:
+        return copyPlan(file1,
+                        {of1(0, audio1.begin, tags), inserted,
+                         of1(audio1.begin, times1.fileSize(), ChunkBeat::Step)},
+                        {10, 20}, 80);
+    case JoinMode::End:
+        return copyPlan(file1,
+                        {of1(0, audio1.end, ChunkBeat::Checkpoint), inserted,
+                         of1(audio1.end, times1.fileSize(), tags)},
+                        {50}, 50);
+    case JoinMode::Middle: {
+        const qint64 head = std::clamp(insertPoint(times1, at.seconds), audio1.begin, audio1.end);
+        return copyPlan(file1,
+                        {of1(0, head, ChunkBeat::Step), inserted,
+                         of1(head, times1.fileSize(), ChunkBeat::Step)},
+                        {10, 20, 30}, 70);
+    }
+    }
+    throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
+}
+
 CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at,
                   const ChunkFiles& files)
 {
@@ -42,33 +131,9 @@ CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at
     const AudioTimes times1(file1, at.playSeconds);
     const AudioTimes times2(file2, 0);
     refuseMixedFormats(times1, times2);
-    const auto whole = [](const AudioTimes& times, ChunkBeat beat) {
-        return Stretch{&times, 0, times.fileSize(), beat};
-    };
-    const auto plan = [&](const std::vector<Stretch>& stretches, QList<float> presets,
-                          qint64 share) {
-        CopyPlan made;
-        made.outputs.push_back({file1, truePieces(stretches)});
-        made.presets = std::move(presets);
-        made.share = share;
-        return made;
-    };
-    constexpr ChunkBeat step = ChunkBeat::Step;
-    switch (at.mode) {
-    case JoinMode::Start:
-        return plan({whole(times2, step), whole(times1, step)}, {10, 20}, 80);
-    case JoinMode::End:
-        // The old content is copied too, so that file 1 is only ever replaced whole.
-        return plan({whole(times1, ChunkBeat::Checkpoint), whole(times2, step)}, {50}, 50);
-    case JoinMode::Middle: {
-        const qint64 head = insertPoint(times1, at.seconds);
-        return plan({{&times1, 0, head, step},
-                     whole(times2, step),
-                     {&times1, head, times1.fileSize(), step}},
-                    {10, 20, 30}, 70);
-    }
-    }
-    throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
+    if (times1.isMp3() && times2.isMp3())
+        return mp3JoinPlan(file1, times1, times2, at);
+    return dataJoinPlan(file1, times1, times2, at);
 }
 
 } // namespace

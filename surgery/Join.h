@@ -41,8 +41,9 @@ qint64 joinFileLength(const QString& file, const ChunkFiles& files);
 
 // Inserts file 2 into file 1, which then holds the result. The result is built as a new file
 // beside file 1 and replaces it only when complete and on the disk, so file 1 is never lost or
-// damaged: after any failure it is exactly as it was. file 2 may be file 1 itself. In an MP3 file 1
-// the middle mode inserts at the start of the frame that holds the time; the header frame that
-// ends up first describes the whole result.
+// damaged: after any failure it is exactly as it was. file 2 may be file 1 itself. When both are
+// MP3, only file 2's audio frames go in (its tags and header frame stay out), file 1's tags stay
+// where they stand, the middle mode inserts at the start of the frame that holds the time, and
+// file 1's header frame (or a new one where the bitrate varies) describes the whole result.
 void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
           const ChunkFiles& files = ChunkFiles());

@@ -59,13 +59,44 @@ std::vector<Mp3Frame> audioFrames(const std::vector<Stretch>& stretches,
     return frames;
 }
 
-// The output ends where the source of its header frame ended, so the encoder's padding is there.
-bool endsWhereHeaderSourceEnds(const std::vector<Stretch>& stretches)
+// The first and the last stretch that hold audio frames of an MP3 source, or none.
+std::pair<const Stretch*, const Stretch*> stretchesWithFrames(const std::vector<Stretch>& stretches)
 {
-    const Stretch& first = stretches.front();
-    const Stretch& last = stretches.back();
-    const std::vector<Mp3Frame>& frames = first.source->index().frames();
-    return last.source == first.source && last.to >= frames.back().end();
+    const Stretch* first = nullptr;
+    const Stretch* last = nullptr;
+    for (const Stretch& stretch : stretches) {
+        if (!stretch.source->isMp3())
+            continue;
+        const auto [from, to] = framesWithin(stretch);
+        if (from == to)
+            continue;
+        if (!first)
+            first = &stretch;
+        last = &stretch;
+    }
+    return {first, last};
+}
+
+const Mp3LameExtension* lameOf(const Stretch& stretch)
+{
+    const std::optional<Mp3HeaderFrame>& header = stretch.source->index().headerFrame();
+    return header && header->info.lame ? &*header->info.lame : nullptr;
+}
+
+// The encoder's silence around the output's audio: the delay of the file whose frames come first,
+// where the output starts with that file's first frame, and the padding of the file whose frames
+// come last, where it ends with that file's last frame.
+void setEncoderGap(Mp3HeaderTarget& target, const std::vector<Stretch>& stretches)
+{
+    const auto [first, last] = stretchesWithFrames(stretches);
+    if (!first)
+        return;
+    if (const Mp3LameExtension* lame = lameOf(*first);
+        lame && first->from <= first->source->index().frames().front().offset)
+        target.encoderDelay = lame->encoderDelay;
+    if (const Mp3LameExtension* lame = lameOf(*last);
+        lame && last->to >= last->source->index().frames().back().end())
+        target.encoderPadding = lame->encoderPadding;
 }
 
 // The bytes of the tags at the end of the output that players measuring a file by its size take
@@ -105,18 +136,15 @@ void addSplit(std::vector<Piece>& pieces, const Stretch& stretch, qint64 at,
     addRange(pieces, stretch, at + skip, stretch.to);
 }
 
-// What the output plays, in milliseconds: its audio frames, less what the player trims of them
-// where the header frame tells the encoder's delay and padding.
+// What the output plays, in milliseconds: its audio frames, less the encoder's delay and padding
+// that the player trims where the header frame tells them.
 qint64 outputLengthMs(const Stretch& first, const Mp3HeaderFrame* leading,
                       const Mp3HeaderTarget& target)
 {
     const Mp3FrameIndex& index = first.source->index();
     qint64 samples = qint64(target.frames.size()) * index.samplesPerFrame();
-    if (leading && leading->info.lame) {
-        samples -= index.skippedSamples();
-        if (target.endsWhereSourceEnds)
-            samples -= leading->info.lame->encoderPadding;
-    }
+    if (leading && leading->info.lame)
+        samples -= target.encoderDelay + target.encoderPadding;
     return std::max<qint64>(samples, 0) * 1000 / index.sampleRate();
 }
 
@@ -177,30 +205,41 @@ void putLeadingTags(std::vector<Piece>& pieces, const Stretch& first, qint64 len
 
 std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags tags)
 {
-    std::vector<Piece> pieces;
     const Stretch& first = stretches.front();
     const Mp3HeaderFrame* leading = leadingHeaderFrame(first);
 
     Mp3HeaderTarget target;
     target.frames = audioFrames(stretches, leading);
     target.tagBytesAfter = tagBytesTakenForAudio(stretches);
-    const auto [firstFrame, afterFirst] = framesWithin(first);
+    setEncoderGap(target, stretches);
+
+    // The header frame: the source's rewritten in its place, or a new one before the first audio
+    // frame where the bitrate varies or tags follow that players would measure as audio.
+    const Stretch* headed = nullptr;
+    qint64 headerAt = 0;
+    qint64 replaced = 0;
+    QByteArray header;
     if (leading) {
-        target.endsWhereSourceEnds = endsWhereHeaderSourceEnds(stretches);
-        addSplit(pieces, first, leading->offset, rewrittenInfoFrame(leading->info, target),
-                 leading->info.bytes.size());
-    } else if (first.source->isMp3() && firstFrame != afterFirst &&
+        headed = &first;
+        headerAt = leading->offset;
+        replaced = leading->info.bytes.size();
+        header = rewrittenInfoFrame(leading->info, target);
+    } else if (const Stretch* audio = stretchesWithFrames(stretches).first;
+               audio && first.source->isMp3() &&
                (target.variesInBitrate() || target.tagBytesAfter > 0)) {
-        const QByteArray xing = newXingFrame(firstFrame->header(), target);
-        if (xing.isEmpty())
-            pieces.push_back(wholePiece(first));
-        else
-            addSplit(pieces, first, firstFrame->offset, xing, 0);
-    } else {
-        pieces.push_back(wholePiece(first));
+        const Mp3Frame& firstFrame = *framesWithin(*audio).first;
+        header = newXingFrame(firstFrame.header(), target);
+        headed = header.isEmpty() ? nullptr : audio;
+        headerAt = firstFrame.offset;
     }
-    for (auto stretch = stretches.begin() + 1; stretch != stretches.end(); ++stretch)
-        pieces.push_back(wholePiece(*stretch));
+
+    std::vector<Piece> pieces;
+    for (const Stretch& stretch : stretches) {
+        if (&stretch == headed)
+            addSplit(pieces, stretch, headerAt, header, replaced);
+        else
+            pieces.push_back(wholePiece(stretch));
+    }
     if (first.source->isMp3())
         putLeadingTags(pieces, first, outputLengthMs(first, leading, target), tags);
     return pieces;

@@ -18,10 +18,12 @@ struct Stretch
 // the truth about it. When the first stretch holds its source's Xing, Info or VBRI frame before any
 // audio, that frame is rewritten (the same size) to describe the whole output; otherwise an output
 // whose frames vary in bitrate, or that ends with tags players would measure as audio (any but
-// ID3v1), gets a new Xing frame before its first frame; its byte count takes those tags in. A
-// header frame left inside the output stays as it is and counts as one of its frames. Every other
-// byte is the sources' own. Each stretch is one piece (an empty one too), except where a header
-// frame splits it; the header frame's piece is silent.
+// ID3v1), gets a new Xing frame before its first audio frame; its byte count takes those tags in.
+// The header's encoder delay is that of the file whose frames come first, its padding that of the
+// file whose frames come last, each only where the output keeps that file's first or last frame.
+// A header frame left inside the output stays as it is and counts as one of its frames. Every
+// other byte is the sources' own. Each stretch is one piece (an empty one too), except where a
+// header frame splits it; the header frame's piece is silent.
 //
 // The source's leading ID3v2 tags come along where the first stretch starts at its source's
 // start, and from any start with CarriedFromAnyStart; a length frame in them (TLEN) is set to the

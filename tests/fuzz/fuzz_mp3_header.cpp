@@ -10,7 +10,8 @@ namespace {
 Mp3HeaderTarget targetAfter(QByteArrayView input, qint64 from)
 {
     Mp3HeaderTarget target;
-    target.endsWhereSourceEnds = input.size() % 2;
+    target.encoderDelay = int(input.size() % 2 * 576);
+    target.encoderPadding = int(input.size() % 4095);
     if (input.size() % 3 == 0)
         target.musicCrc = lameCrc16(input);
     for (qint64 at = from; at < input.size();) {
@@ -89,8 +90,8 @@ QString checkRewrite(const Mp3InfoFrame& source, const Mp3HeaderTarget& target)
     }
     if (source.lame) {
         const Mp3LameExtension& lame = *reread->lame;
-        const int padding = target.endsWhereSourceEnds ? source.lame->encoderPadding : 0;
-        if (lame.encoderDelay != source.lame->encoderDelay || lame.encoderPadding != padding ||
+        if (lame.encoderDelay != target.encoderDelay ||
+            lame.encoderPadding != target.encoderPadding ||
             lame.musicLength != fieldOf(streamBytes) || !lame.tagCrcMatches)
             return QStringLiteral("the LAME extension does not describe the output");
     }

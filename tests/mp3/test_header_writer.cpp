@@ -31,11 +31,12 @@ QByteArray bytesOf(const QByteArray& file, const std::vector<Mp3Frame>& frames)
     return bytes;
 }
 
-Mp3HeaderTarget targetOf(std::vector<Mp3Frame> frames, bool endsWhereSourceEnds)
+Mp3HeaderTarget targetOf(std::vector<Mp3Frame> frames, int encoderDelay = 0, int encoderPadding = 0)
 {
     Mp3HeaderTarget target;
     target.frames = std::move(frames);
-    target.endsWhereSourceEnds = endsWhereSourceEnds;
+    target.encoderDelay = encoderDelay;
+    target.encoderPadding = encoderPadding;
     return target;
 }
 
@@ -109,7 +110,8 @@ private slots:
         QVERIFY(source.lame->tagCrcMatches);
 
         const QByteArray rewritten =
-            rewrittenInfoFrame(source, targetOf(index.frames(), /*endsWhereSourceEnds=*/true));
+            rewrittenInfoFrame(source, targetOf(index.frames(), source.lame->encoderDelay,
+                                                source.lame->encoderPadding));
         QCOMPARE(rewritten.size(), source.bytes.size());
         if (tocTolerance == 0)
             QCOMPARE(rewritten, source.bytes);
@@ -141,7 +143,8 @@ private slots:
             const Mp3InfoFrame& source = index.headerFrame()->info;
             const size_t count = std::max<size_t>(1, index.frames().size() * percent / 100);
             const std::vector<Mp3Frame> frames = framesBetween(index, 0, count);
-            const QByteArray header = rewrittenInfoFrame(source, targetOf(frames, false));
+            const QByteArray header =
+                rewrittenInfoFrame(source, targetOf(frames, source.lame->encoderDelay));
 
             const std::optional<Mp3InfoFrame> info = parseInfoFrame(header);
             QVERIFY(info && info->lame);
@@ -186,7 +189,8 @@ private slots:
         const QString secondPath = steps("steps-cbr128.mp3");
         const Mp3FrameIndex first = Mp3FrameIndex::ofFile(firstPath);
         const Mp3FrameIndex second = Mp3FrameIndex::ofFile(secondPath);
-        Mp3HeaderTarget target = targetOf(second.frames(), false);
+        // The delay of the frames that come first, the padding of those that come last.
+        Mp3HeaderTarget target = targetOf(second.frames(), 576, 1234);
         target.frames.insert(target.frames.end(), first.frames().begin(), first.frames().end());
         target.musicCrc = 0x1234;
         QVERIFY(target.variesInBitrate());
@@ -197,6 +201,8 @@ private slots:
         QCOMPARE(info->kind, Mp3InfoKind::Xing);
         QCOMPARE(qint64(*info->frameCount()), qint64(target.frames.size()));
         QCOMPARE(info->lame->musicCrc, quint16(0x1234));
+        QCOMPARE(info->lame->encoderDelay, 576);
+        QCOMPARE(info->lame->encoderPadding, 1234);
         QVERIFY(info->lame->tagCrcMatches);
         const QString output = writeOutput(QStringLiteral("joined.mp3"), header,
                                            bytesOf(readFile(secondPath), second.frames()) +
@@ -226,7 +232,7 @@ private slots:
         QCOMPARE(vbri.info.vbriDelay, 576);
 
         const std::vector<Mp3Frame> frames = framesBetween(index, 1, 31);
-        const QByteArray header = rewrittenInfoFrame(vbri.info, targetOf(frames, false));
+        const QByteArray header = rewrittenInfoFrame(vbri.info, targetOf(frames));
         const std::optional<Mp3InfoFrame> info = parseInfoFrame(header);
         QVERIFY(info);
         QCOMPARE(info->frameCount(), quint32(30));
@@ -264,7 +270,7 @@ private slots:
         const size_t to = index.frames().size() * 3 / 4;
         const std::vector<Mp3Frame> frames = framesBetween(index, from, to);
         const Mp3FrameHeader format = frames.front().header();
-        const QByteArray xing = newXingFrame(format, targetOf(frames, false));
+        const QByteArray xing = newXingFrame(format, targetOf(frames));
 
         const Mp3FrameHeader header = *Mp3FrameHeader::at(xing);
         QCOMPARE(xing.size(), header.frameBytes());

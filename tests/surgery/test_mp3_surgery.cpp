@@ -7,11 +7,11 @@
 #include "HeaderDuration.h"
 #include "Mp3Fixtures.h"
 #include "StepsSignal.h"
+#include "mp3/Mp3FrameIndex.h"
+#include "mp3/Mp3HeaderWriter.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
-#include "mp3/Mp3FrameIndex.h"
-#include "mp3/Mp3HeaderWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +54,19 @@ QByteArray asWritten(QByteArray bytes, const Mp3FrameIndex& output, bool rewritt
             bytes.insert(header->offset, header->info.bytes);
     }
     return bytes;
+}
+
+// Where a file's audio lies: after its leading tags and header frame, before its trailing tags.
+std::pair<qint64, qint64> audioSpanOf(const Mp3FrameIndex& index)
+{
+    const std::optional<Mp3HeaderFrame>& header = index.headerFrame();
+    return {header ? header->end() : index.tags().audioStart, index.tags().audioEnd};
+}
+
+QByteArray audioOf(const QByteArray& file, const Mp3FrameIndex& index)
+{
+    const auto [begin, end] = audioSpanOf(index);
+    return file.mid(begin, end - begin);
 }
 
 qint64 lengthSecondsOf(const Mp3Fixture& fixture)
@@ -248,19 +261,21 @@ private slots:
         const QString two = copyOf(file2, folder, "two.mp3");
         const QByteArray first = readFile(one);
         const QByteArray second = readFile(two);
+        const Mp3FrameIndex index1 = Mp3FrameIndex::ofFile(one);
         const qint64 insertAt = AudioTimes(one, 0).bytesBefore(seconds);
 
         Join(one, two, {mode, seconds, 0}, m_bar, m_files);
 
-        const QByteArray expected = mode == JoinMode::Start ? second + first
-                                    : mode == JoinMode::End
-                                        ? first + second
-                                        : first.left(insertAt) + second + first.mid(insertAt);
+        // File 2 gives its audio frames only; file 1 keeps its tags and header frame in place.
+        const QByteArray audio2 = audioOf(second, Mp3FrameIndex::ofFile(two));
+        const qint64 at = mode == JoinMode::Start ? audioSpanOf(index1).first
+                          : mode == JoinMode::End ? audioSpanOf(index1).second
+                                                  : insertAt;
+        const QByteArray expected = first.left(at) + audio2 + first.mid(at);
         const Mp3FrameIndex output = Mp3FrameIndex::ofFile(one);
         QVERIFY(output.isMp3());
         QVERIFY(headerCountsItsFrames(output));
-        const Mp3FrameIndex leading = Mp3FrameIndex::ofFile(mode == JoinMode::Start ? two : one);
-        QCOMPARE(readFile(one), asWritten(expected, output, bool(leading.headerFrame())));
+        QCOMPARE(readFile(one), asWritten(expected, output, bool(index1.headerFrame())));
         verifyHeaderTellsTheLength(one);
     }
 

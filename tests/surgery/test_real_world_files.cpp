@@ -3,6 +3,7 @@
 // each of them for the same thing, and what it writes starts on frames and tells its length.
 #include "CopyWatch.h"
 #include "DecodedAudio.h"
+#include "FfmpegDecode.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "HeaderDuration.h"
@@ -27,7 +28,35 @@ enum class Job
     CutFromTheMiddle,
     CutToTheEnd,
     DivideInTwo,
+    JoinAtTheStart,
+    JoinInTheMiddle,
+    JoinAtTheEnd,
 };
+
+JoinMode joinModeOf(Job job)
+{
+    return job == Job::JoinAtTheStart ? JoinMode::Start
+           : job == Job::JoinAtTheEnd ? JoinMode::End
+                                      : JoinMode::Middle;
+}
+
+// The bytes of a file's leading and trailing tags.
+QByteArray leadingTagBytes(const QByteArray& file, const Mp3TagLayout& tags)
+{
+    return file.left(tags.audioStart);
+}
+
+// The bytes of a file's audio frames: between its tags, less its header frame.
+qint64 audioAfterHeader(const Mp3FrameIndex& index)
+{
+    const std::optional<Mp3HeaderFrame>& header = index.headerFrame();
+    return index.tags().audioBytes() - (header ? header->info.bytes.size() : 0);
+}
+
+QByteArray trailingTagBytes(const QByteArray& file, const Mp3TagLayout& tags)
+{
+    return file.mid(tags.audioEnd);
+}
 
 // The audio frames of an encode, without tags or header frame, and the header frame alone.
 struct Encoded
@@ -110,9 +139,14 @@ class TestRealWorldFiles : public QObject, CopyWatch
             Mp3FrameHeader::at(bytes.mid(index.tags().audioStart, 4));
         QVERIFY2(first, qPrintable(QFileInfo(path).fileName() + " starts mid-frame"));
         const DecodedAudio audio = decodeMp3File(path);
-        const qint64 header = headerDurationSamples(path, audio.rate);
+        // ffprobe counts the header's frames; a player also trims the encoder's delay and
+        // padding that the header's LAME extension tells.
+        qint64 header = headerDurationSamples(path, audio.rate);
         if (header < 0)
             QFAIL("ffprobe is not installed: scripts/install-deps installs it");
+        if (index.headerFrame() && index.headerFrame()->info.lame)
+            header -= index.headerFrame()->info.lame->encoderDelay +
+                      index.headerFrame()->info.lame->encoderPadding;
         QVERIFY2(std::abs(header - audio.length()) <= 2 * index.samplesPerFrame(),
                  qPrintable(QStringLiteral("%1: the header tells %2 samples, %3 decoded")
                                 .arg(QFileInfo(path).fileName())
@@ -157,7 +191,10 @@ private slots:
             {"cut from the start", Job::CutFromTheStart},
             {"cut from the middle", Job::CutFromTheMiddle},
             {"cut to the end", Job::CutToTheEnd},
-            {"divide in two", Job::DivideInTwo}};
+            {"divide in two", Job::DivideInTwo},
+            {"joined with itself at the start", Job::JoinAtTheStart},
+            {"joined with itself in the middle", Job::JoinInTheMiddle},
+            {"joined with itself at the end", Job::JoinAtTheEnd}};
         for (const auto& [name, bytes] : files)
             for (const auto& [jobName, job] : jobs)
                 QTest::addRow("%s, %s", name, jobName) << bytes << job;
@@ -192,15 +229,104 @@ private slots:
             Divide(source, parts, 2, m_bar, m_files);
             outputs << partFileName(parts, 1) << partFileName(parts, 2);
             break;
+        case Job::JoinAtTheStart:
+        case Job::JoinInTheMiddle:
+        case Job::JoinAtTheEnd:
+            writeFile(parts + "/one.mp3", bytes);
+            writeFile(parts + "/two.mp3", bytes);
+            Join(parts + "/one.mp3", parts + "/two.mp3", {joinModeOf(job), seconds / 2, 0}, m_bar,
+                 m_files);
+            outputs << parts + "/one.mp3";
+            break;
         }
         for (const QString& output : outputs)
             verifyPlaysAsItSays(output);
-        // A cut carries the source's ID3v2 tags in front and none of the tags at its end.
-        if (job != Job::DivideInTwo) {
+        if (outputs.front().endsWith("one.mp3")) {
+            // A join keeps file 1's tags where they stood and takes none of file 2's.
+            const QByteArray joined = readFile(outputs.front());
+            const Mp3TagLayout joinedTags = Mp3FrameIndex::ofBytes(joined).tags();
+            QCOMPARE(leadingTagBytes(joined, joinedTags), leadingTagBytes(bytes, index.tags()));
+            QCOMPARE(trailingTagBytes(joined, joinedTags), trailingTagBytes(bytes, index.tags()));
+            QCOMPARE(audioAfterHeader(Mp3FrameIndex::ofBytes(joined)), 2 * audioAfterHeader(index));
+        } else if (job != Job::DivideInTwo) {
+            // A cut carries the source's ID3v2 tags in front and none of the tags at its end.
             const Mp3TagLayout cutTags = Mp3FrameIndex::ofFile(outputs.front()).tags();
             QCOMPARE(cutTags.leading.size(), index.tags().leading.size());
             QVERIFY(cutTags.trailing.isEmpty());
         }
+    }
+
+    // A jingle joined with a song: the result is the song, longer. Its tags are the song's alone,
+    // where they stood; the jingle's tags and header frame stay out; the header tells the whole
+    // length, with the encoder's delay of the frames that come first and the padding of those
+    // that come last; and an independent decoder plays the sum of both, stumbling once per seam
+    // at most (the frame after a seam may read the other file's bit reservoir).
+    void aJoinInsertsAudioNotMetadata_data()
+    {
+        QTest::addColumn<JoinMode>("mode");
+        QTest::addColumn<QStringList>("songOptions");
+        const QStringList withInfo{"-b:a", "128k"};
+        const QStringList noHeader{"-b:a", "128k", "-write_xing", "0"};
+        for (const JoinMode mode : {JoinMode::Start, JoinMode::Middle, JoinMode::End}) {
+            QTest::addRow("jingle %d, song with an Info frame", int(mode)) << mode << withInfo;
+            QTest::addRow("jingle %d, song without header frame", int(mode)) << mode << noHeader;
+        }
+    }
+    void aJoinInsertsAudioNotMetadata()
+    {
+        QFETCH(JoinMode, mode);
+        QFETCH(QStringList, songOptions);
+        const QString folder = freshFolder(m_dir.path());
+        const QString songAudio = makeStepsMp3(folder, "song-audio.mp3", 4, 44100, 2,
+                                               songOptions + QStringList{"-id3v2_version", "0"});
+        const QString jingleAudio = makeStepsMp3(folder, "jingle-audio.mp3", 2, 44100, 2,
+                                                 {"-q:a", "2", "-id3v2_version", "0"});
+        QVERIFY2(!songAudio.isEmpty() && !jingleAudio.isEmpty(),
+                 "ffmpeg is not installed: scripts/install-deps installs it");
+        const QByteArray songTag =
+            id3v2TextTag(3, {{"TIT2", "Song One"}, {"TPE1", "Artist A"}}, 32);
+        const QByteArray jingleTag = id3v2TextTag(3, {{"TIT2", "Jingle"}, {"TPE1", "Radio"}}, 32);
+        const QByteArray songEnd = tagSampleBytes(TagSample::Id3v1, 1);
+        const QByteArray jingleEnd = tagSampleBytes(TagSample::Id3v1, 2);
+        const QString song = folder + "/song.mp3";
+        const QString jingle = folder + "/jingle.mp3";
+        writeFile(song, songTag + readFile(songAudio) + songEnd);
+        writeFile(jingle, jingleTag + readFile(jingleAudio) + jingleEnd);
+        const Mp3FrameIndex songIndex = Mp3FrameIndex::ofFile(song);
+        const Mp3FrameIndex jingleIndex = Mp3FrameIndex::ofFile(jingle);
+        const qint64 songSamples = ffmpegDecode(song).samples;
+        const qint64 jingleSamples = ffmpegDecode(jingle).samples;
+
+        Join(song, jingle, {mode, 2, 4}, m_bar, m_files);
+
+        const QMap<QString, QString> tags = ffprobeTags(song);
+        QCOMPARE(tags.value("title"), QString("Song One"));
+        QCOMPARE(tags.value("artist"), QString("Artist A"));
+        const QByteArray joined = readFile(song);
+        QVERIFY(joined.startsWith(songTag));
+        QVERIFY(joined.endsWith(songEnd));
+        QCOMPARE(joined.count(jingleTag), 0);
+        QCOMPARE(joined.count(jingleEnd), 0);
+        QCOMPARE(joined.count(jingleIndex.headerFrame()->info.bytes), 0);
+        verifyPlaysAsItSays(song);
+
+        const auto lameGap = [](const Mp3FrameIndex& index) {
+            const std::optional<Mp3HeaderFrame>& header = index.headerFrame();
+            return header && header->info.lame
+                       ? header->info.lame->encoderDelay + header->info.lame->encoderPadding
+                       : 0;
+        };
+        const qint64 innerGap = mode == JoinMode::Middle
+                                    ? lameGap(jingleIndex)
+                                    : lameGap(songIndex) + lameGap(jingleIndex);
+        const FfmpegDecoded decoded = ffmpegDecode(song);
+        QVERIFY2(std::abs(decoded.samples - songSamples - jingleSamples) <= 2 * 1152 + innerGap,
+                 qPrintable(QStringLiteral("%1 samples decoded, %2 + %3 joined")
+                                .arg(decoded.samples)
+                                .arg(songSamples)
+                                .arg(jingleSamples)));
+        const int seams = mode == JoinMode::Middle ? 2 : 1;
+        QVERIFY2(decoded.warnings.size() <= seams, qPrintable(decoded.warnings.join('\n')));
     }
 
     // An output that carries the source's ID3v2 tag tells its own length there, within a frame;
@@ -219,6 +345,10 @@ private slots:
                 << major << Job::CutToTheEnd << qint64(10000);
             QTest::addRow("ID3v2.%d, part 1 of 2", major)
                 << major << Job::DivideInTwo << qint64(15000);
+            QTest::addRow("ID3v2.%d, joined with itself at the start", major)
+                << major << Job::JoinAtTheStart << qint64(60000);
+            QTest::addRow("ID3v2.%d, joined with itself at 0:10", major)
+                << major << Job::JoinInTheMiddle << qint64(60000);
         }
     }
     void theTagTellsTheOutputsLength()
@@ -252,6 +382,12 @@ private slots:
         case Job::DivideInTwo:
             Divide(source, folder, 2, m_bar, m_files);
             QVERIFY(QFile::rename(partFileName(folder, 1), target));
+            break;
+        case Job::JoinAtTheStart:
+        case Job::JoinInTheMiddle:
+        case Job::JoinAtTheEnd:
+            QVERIFY(QFile::copy(source, target));
+            Join(target, source, {joinModeOf(job), 10, 30}, m_bar, m_files);
             break;
         }
 
