@@ -5,6 +5,7 @@
 #include "DecodedAudio.h"
 #include "GeneratedFiles.h"
 #include "HeaderDuration.h"
+#include "Mp3Audio.h"
 #include "Mp3Fixtures.h"
 #include "StepsSignal.h"
 #include "mp3/Mp3FrameIndex.h"
@@ -54,19 +55,6 @@ QByteArray asWritten(QByteArray bytes, const Mp3FrameIndex& output, bool rewritt
             bytes.insert(header->offset, header->info.bytes);
     }
     return bytes;
-}
-
-// Where a file's audio lies: after its leading tags and header frame, before its trailing tags.
-std::pair<qint64, qint64> audioSpanOf(const Mp3FrameIndex& index)
-{
-    const std::optional<Mp3HeaderFrame>& header = index.headerFrame();
-    return {header ? header->end() : index.tags().audioStart, index.tags().audioEnd};
-}
-
-QByteArray audioOf(const QByteArray& file, const Mp3FrameIndex& index)
-{
-    const auto [begin, end] = audioSpanOf(index);
-    return file.mid(begin, end - begin);
 }
 
 qint64 lengthSecondsOf(const Mp3Fixture& fixture)
@@ -267,9 +255,11 @@ private slots:
         Join(one, two, {mode, seconds, 0}, m_bar, m_files);
 
         // File 2 gives its audio frames only; file 1 keeps its tags and header frame in place.
-        const QByteArray audio2 = audioOf(second, Mp3FrameIndex::ofFile(two));
-        const qint64 at = mode == JoinMode::Start ? audioSpanOf(index1).first
-                          : mode == JoinMode::End ? audioSpanOf(index1).second
+        const QByteArray audio2 = joinedAudioOf(second);
+        const std::optional<Mp3HeaderFrame>& header1 = index1.headerFrame();
+        const qint64 at = mode == JoinMode::Start
+                              ? (header1 ? header1->end() : index1.tags().audioStart)
+                          : mode == JoinMode::End ? index1.tags().audioEnd
                                                   : insertAt;
         const QByteArray expected = first.left(at) + audio2 + first.mid(at);
         const Mp3FrameIndex output = Mp3FrameIndex::ofFile(one);

@@ -1,5 +1,6 @@
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
+#include "Mp3Audio.h"
 #include "Mp3Fixtures.h"
 #include "SpecialFiles.h"
 #include "WindowDriving.h"
@@ -443,7 +444,8 @@ void TestBadInput::joinOfBadFiles()
         const QByteArray old = contentOf(kind1);
         const qint64 head = byteAtMs(old, 1000);
         QCOMPARE(withoutHeaderFrame(readFile(file1), old),
-                 withoutHeaderFrame(old.left(head) + contentOf(kind2) + old.mid(head), old));
+                 withoutHeaderFrame(
+                     old.left(head) + joinedAudioOf(contentOf(kind2)) + old.mid(head), old));
     }
 }
 
@@ -601,8 +603,9 @@ void TestBadInput::oddNamesWorkEverywhere()
     QCOMPARE(withoutHeaderFrame(readFile(folder + "/Varnosk1.mp3"), old),
              withoutHeaderFrame(old.left(half), old));
     QCOMPARE(readFile(folder + "/Varnosk2.mp3"), old.mid(half));
-    QCOMPARE(withoutHeaderFrame(readFile(song), old),
-             withoutHeaderFrame(old.left(second) + readFile(cut) + old.mid(second), old));
+    QCOMPARE(
+        withoutHeaderFrame(readFile(song), old),
+        withoutHeaderFrame(old.left(second) + joinedAudioOf(readFile(cut)) + old.mid(second), old));
     const QString inFolder = "+" + folderName + "/";
     QCOMPARE(sorted(before.changesTo(rig.snapshot())),
              sorted({inFolder + "Varnosk1.mp3", inFolder + "Varnosk2.mp3", inFolder + "cut " + name,
