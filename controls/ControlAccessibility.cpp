@@ -28,17 +28,34 @@ public:
     }
 };
 
-class SeekLineAccessible : public QAccessibleWidget
+// A slider that screen readers read as its owner words the value and that they can set.
+class SeekLineAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
     explicit SeekLineAccessible(SeekLine* line) : QAccessibleWidget(line, QAccessible::Slider) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return QString::number(static_cast<const SeekLine*>(widget())->Value());
+            return line()->ValueText(line()->Value());
         return QAccessibleWidget::text(kind);
     }
+
+    QVariant currentValue() const override { return double(line()->Value()); }
+    void setCurrentValue(const QVariant& value) override { line()->ScrollTo(value.toFloat()); }
+    QVariant maximumValue() const override { return double(line()->Length()); }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return double(line()->KeyStep()); }
+
+private:
+    SeekLine* line() const { return static_cast<SeekLine*>(widget()); }
 };
 
 class ProgressBarAccessible : public QAccessibleWidget

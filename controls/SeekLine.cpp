@@ -1,11 +1,13 @@
 #include "controls/SeekLine.h"
 
+#include "base/LenientNumber.h"
 #include "controls/Colors.h"
 #include "controls/ControlAccessibility.h"
 #include "controls/CustomControl.h"
 #include "controls/PropertyBag.h"
-#include "base/LenientNumber.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -36,6 +38,7 @@ SeekLine::SeekLine(QWidget* parent) : QWidget(parent), m_thumb(new CustomControl
     connect(m_thumb, &CustomControl::MouseUp, this, &SeekLine::Scroll);
     setPictureId(SeekThumbFamily);
     setBackColor(rgbNumber(128, 255, 128));
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void SeekLine::SeekTo(float value)
@@ -44,6 +47,8 @@ void SeekLine::SeekTo(float value)
     m_thumbLeft = value;
     placeThumb();
     update();
+    QAccessibleValueChangeEvent changed(this, m_thumbLeft);
+    QAccessible::updateAccessibility(&changed);
     if (!m_startClipMark)
         return;
     const float d = m_thumbLeft - m_markLeft;
@@ -111,6 +116,51 @@ float SeekLine::ClipMarkWidth() const
     if (m_length - thumbWidthUnits() > markEnd)
         return m_markWidth;
     return m_markWidth - endAllowance();
+}
+
+float SeekLine::KeyStep() const
+{
+    return m_keyStep.value_or(m_length / 100);
+}
+
+QString SeekLine::ValueText(float value) const
+{
+    return m_valueText ? m_valueText(value) : QString::number(value);
+}
+
+void SeekLine::ScrollTo(float value)
+{
+    SeekTo(std::clamp(value, 0.0f, std::max(m_length, 0.0f)));
+    emit Scroll();
+}
+
+void SeekLine::keyPressEvent(QKeyEvent* event)
+{
+    const float value = Value();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        ScrollTo(value - KeyStep());
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        ScrollTo(value + KeyStep());
+        break;
+    case Qt::Key_PageDown:
+        ScrollTo(value - 10 * KeyStep());
+        break;
+    case Qt::Key_PageUp:
+        ScrollTo(value + 10 * KeyStep());
+        break;
+    case Qt::Key_Home:
+        ScrollTo(0);
+        break;
+    case Qt::Key_End:
+        ScrollTo(m_length);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void SeekLine::ReadProperties(const PropertyBag& bag)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class CustomControl;
@@ -10,7 +11,8 @@ class PropertyBag;
 // Length, in any unit; the thumb's place and the clip mark come back in that unit. The
 // user presses on the bar or drags the thumb; Scroll tells the owner when the button is
 // let go. While StartClipMark is on, the clip mark stretches from where it was started to
-// the thumb.
+// the thumb. With the focus, the arrow keys move the thumb a step (Page Up and Page Down ten
+// steps, Home and End to either end) and tell the owner through Scroll, as a press would.
 class SeekLine : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,15 @@ public:
     // The mark's length without the part that reaches under the thumb near the end.
     float ClipMarkWidth() const;
 
+    // The units an arrow key moves the thumb; a hundredth of Length unless set.
+    float KeyStep() const;
+    void setKeyStep(float units) { m_keyStep = units; }
+    // How assistive technology reads a value; the number itself unless set.
+    QString ValueText(float value) const;
+    void setValueText(std::function<QString(float)> text) { m_valueText = std::move(text); }
+    // Moves the thumb to the value, kept within 0..Length, and tells the owner through Scroll.
+    void ScrollTo(float value);
+
     void ReadProperties(const PropertyBag& bag);
     void WriteProperties(PropertyBag& bag) const;
 
@@ -47,6 +58,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     float scaleRight() const;
@@ -77,4 +89,6 @@ private:
     float m_lastDragX = 0;
     int m_barTop = 0;
     QSize m_laidOutSize;
+    std::optional<float> m_keyStep;
+    std::function<QString(float)> m_valueText;
 };

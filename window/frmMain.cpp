@@ -171,6 +171,13 @@ void frmMain::Form_Load()
 void frmMain::LoadSettings()
 {
     cut.Volume->setLength(float(TopVolume));
+    cut.Volume->setValueText(
+        [](float volume) { return QString::number(qRound(volume / TopVolume * 100)) + u'%'; });
+    // Screen readers read the seek bar as the clock reads the time.
+    cut.Pos->setValueText([](float seconds) {
+        QString digits = ClockText(seconds * 1000);
+        return digits.insert(digits.size() - 2, u':');
+    });
     // A hand-edited store may hold any number; the bar and the media volume stop at the top.
     cut.Volume->SeekTo(float(std::clamp(readStoredVolume(), 0.0, TopVolume)));
     channel->SetVolume(static_cast<qint16>(roundHalfEven(cut.Volume->Value())));

@@ -485,6 +485,73 @@ private slots:
         QCOMPARE(slider->text(QAccessible::Name), QString("Seek"));
         QCOMPARE(slider->text(QAccessible::Value), QString("42"));
     }
+
+    // With the focus, the keys move the thumb as a press would: the owner hears of it through
+    // Scroll, and the thumb stays within 0..Length.
+    void keysMoveTheThumbAndScroll_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<float>("from");
+        QTest::addColumn<float>("to");
+        QTest::newRow("right: a hundredth of Length") << int(Qt::Key_Right) << 90.0f << 91.8f;
+        QTest::newRow("up") << int(Qt::Key_Up) << 90.0f << 91.8f;
+        QTest::newRow("left") << int(Qt::Key_Left) << 90.0f << 88.2f;
+        QTest::newRow("down") << int(Qt::Key_Down) << 90.0f << 88.2f;
+        QTest::newRow("page up: ten steps") << int(Qt::Key_PageUp) << 90.0f << 108.0f;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << 90.0f << 72.0f;
+        QTest::newRow("home") << int(Qt::Key_Home) << 90.0f << 0.0f;
+        QTest::newRow("end") << int(Qt::Key_End) << 90.0f << 180.0f;
+        QTest::newRow("left at the start stays") << int(Qt::Key_Left) << 1.0f << 0.0f;
+        QTest::newRow("right at the end stays") << int(Qt::Key_Right) << 179.0f << 180.0f;
+    }
+    void keysMoveTheThumbAndScroll()
+    {
+        QFETCH(int, key);
+        QFETCH(float, from);
+        QFETCH(float, to);
+        makeSeekBar();
+        line->SeekTo(from);
+        QSignalSpy scrolled(line, &SeekLine::Scroll);
+
+        QTest::keyClick(line, Qt::Key(key));
+
+        QVERIFY2(qAbs(line->Value() - to) < 1e-3f, qPrintable(QString::number(line->Value())));
+        QCOMPARE(scrolled.count(), 1);
+        QCOMPARE(line->focusPolicy(), Qt::StrongFocus);
+    }
+
+    void aSetKeyStepIsTheArrowsStep()
+    {
+        makeSeekBar();
+        line->setKeyStep(5);
+        line->SeekTo(20);
+        QTest::keyClick(line, Qt::Key_Right);
+        QCOMPARE(line->Value(), 25.0f);
+    }
+
+    // Assistive technology reads the value in the owner's words and the range, and can set it.
+    void assistiveTechnologyReadsAndSetsTheValue()
+    {
+        makeSeekBar();
+        line->setValueText([](float value) { return QString("%1 seconds").arg(value); });
+        line->SeekTo(30);
+        QSignalSpy scrolled(line, &SeekLine::Scroll);
+        QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(line);
+        QVERIFY(slider);
+        QCOMPARE(slider->role(), QAccessible::Slider);
+        QCOMPARE(slider->text(QAccessible::Value), QString("30 seconds"));
+        QAccessibleValueInterface* value = slider->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toDouble(), 30.0);
+        QCOMPARE(value->minimumValue().toDouble(), 0.0);
+        QCOMPARE(value->maximumValue().toDouble(), 180.0);
+        QCOMPARE(value->minimumStepSize().toFloat(), 1.8f);
+
+        value->setCurrentValue(200.0);
+
+        QCOMPARE(line->Value(), 180.0f);
+        QCOMPARE(scrolled.count(), 1);
+    }
 };
 
 QTEST_MAIN(SeekLineTest)
