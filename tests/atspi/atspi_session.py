@@ -15,6 +15,7 @@ on what it sees, registered in CMakeLists.txt with varnosk_atspi_check.
 
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -112,14 +113,22 @@ class AccessibilitySession:
         self.process = None
 
     def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def _start(self):
         check("DBUS_SESSION_BUS_ADDRESS" in os.environ, "no session bus: run under dbus-run-session")
         check("DISPLAY" in os.environ, "no X display: run under xvfb-run")
         check(os.access(BUS_LAUNCHER, os.X_OK), f"{BUS_LAUNCHER} is missing: install at-spi2-core")
+        wait_for(f"the X server of {os.environ['DISPLAY']}", self._display_answers)
         self.bus_launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"],
                                              stdout=subprocess.DEVNULL)
         wait_for("the accessibility bus", self._bus_is_up)
         self.process = subprocess.Popen([self.program] + self.arguments, env=self._program_env())
-        return self
 
     def __exit__(self, *exception):
         for process in (self.process, self.bus_launcher):
@@ -132,6 +141,13 @@ class AccessibilitySession:
                     process.wait()
         shutil.rmtree(self.home, ignore_errors=True)
         return False
+
+    @staticmethod
+    def _display_answers():
+        number = os.environ["DISPLAY"].lstrip(":").split(".")[0]
+        with socket.socket(socket.AF_UNIX) as x_socket:
+            x_socket.connect(f"/tmp/.X11-unix/X{number}")
+        return True
 
     @staticmethod
     def _bus_is_up():

@@ -14,8 +14,8 @@ import tempfile
 
 import pyatspi
 
-from atspi_session import AccessibilitySession, check, do_default_action, find_all, find_one, \
-    is_showing, run, wait_for
+from atspi_session import AccessibilitySession, CheckFailed, check, do_default_action, find_all, \
+    find_one, is_showing, run, wait_for
 
 REMOVE_BUTTON = "Remove MP3 files from the list "
 COMMANDS = ["Selected", "All but selected", "All"]
@@ -66,7 +66,10 @@ def choose_through_the_bus(app, command, rows_left):
     do_default_action(items[COMMANDS.index(command)])
 
     wait_for("the menu closed", lambda: not find_all(app, pyatspi.ROLE_POPUP_MENU, showing=True))
-    wait_for(f"the rows {rows_left}", lambda: playlist_rows(playlist) == rows_left)
+    try:
+        wait_for(f"the rows {rows_left}", lambda: playlist_rows(playlist) == rows_left)
+    except CheckFailed as failure:
+        raise CheckFailed(f"{failure}; the rows are {playlist_rows(playlist)}") from None
 
 
 if __name__ == "__main__":
