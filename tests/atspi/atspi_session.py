@@ -2,12 +2,16 @@
 
 A check runs as
 
-    xvfb-run -a dbus-run-session -- /usr/bin/python3 CHECK.py ...
+    dbus-run-session -- /usr/bin/python3 CHECK.py ...
 
-so the X server and the session bus are its own. AccessibilitySession starts the accessibility bus
-on that session bus, starts the program with Qt's AT-SPI bridge on, and finds its objects as a
-screen reader does: by walking the tree down from the desktop. Every wait polls for a bounded time
-and fails with what it waited for; none is an assertion about speed.
+so the session bus is its own. AccessibilitySession starts an X server (Xvfb) and the accessibility
+bus on that session bus, starts the program on them with Qt's AT-SPI bridge on, and finds its
+objects as a screen reader does: by walking the tree down from the desktop. Every wait polls for a
+bounded time and fails with what it waited for; none is an assertion about speed.
+
+The X server is started here rather than by xvfb-run -a: the server picks a free display number
+itself (-displayfd), where xvfb-run guesses one from lock files that two runs can both find free,
+and each check waits for its server to end, where xvfb-run leaves it dying.
 
 A new check is a script that opens an AccessibilitySession and raises CheckFailed (check, wait_for)
 on what it sees, registered in CMakeLists.txt with varnosk_atspi_check.
@@ -15,7 +19,6 @@ on what it sees, registered in CMakeLists.txt with varnosk_atspi_check.
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -103,12 +106,14 @@ def do_default_action(node):
 
 
 class AccessibilitySession:
-    """The accessibility bus and one program on it; both end when the session ends."""
+    """An X server, the accessibility bus and one program on them; all end with the session."""
 
     def __init__(self, program, arguments=()):
         self.program = program
         self.arguments = list(arguments)
         self.home = tempfile.mkdtemp(prefix="atspi-home-")
+        self.x_server = None
+        self.display = None
         self.bus_launcher = None
         self.process = None
 
@@ -122,16 +127,37 @@ class AccessibilitySession:
 
     def _start(self):
         check("DBUS_SESSION_BUS_ADDRESS" in os.environ, "no session bus: run under dbus-run-session")
-        check("DISPLAY" in os.environ, "no X display: run under xvfb-run")
+        check(shutil.which("Xvfb"), "Xvfb is missing: install xvfb")
         check(os.access(BUS_LAUNCHER, os.X_OK), f"{BUS_LAUNCHER} is missing: install at-spi2-core")
-        wait_for(f"the X server of {os.environ['DISPLAY']}", self._display_answers)
+        self._start_x_server()
         self.bus_launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"],
-                                             stdout=subprocess.DEVNULL)
+                                             stdout=subprocess.DEVNULL, env=self._display_env())
         wait_for("the accessibility bus", self._bus_is_up)
         self.process = subprocess.Popen([self.program] + self.arguments, env=self._program_env())
 
+    def _start_x_server(self):
+        """Xvfb on a display number of its own choosing, which it writes once it takes clients.
+        An X server resets when its last client leaves, refusing clients meanwhile; the bus
+        launcher is a client that comes and goes, so this one never resets."""
+        read_end, write_end = os.pipe()
+        self.x_server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", "-screen", "0",
+             "1280x1024x24"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()  # empty when the server ended instead
+        check(number.isdigit(), f"Xvfb did not start (exit code {self.x_server.poll()})")
+        self.display = f":{number}"
+
+    def _display_env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("XAUTHORITY", None)  # the server was started without one
+        return env
+
     def __exit__(self, *exception):
-        for process in (self.process, self.bus_launcher):
+        for process in (self.process, self.bus_launcher, self.x_server):
             if process and process.poll() is None:
                 process.terminate()
                 try:
@@ -143,13 +169,6 @@ class AccessibilitySession:
         return False
 
     @staticmethod
-    def _display_answers():
-        number = os.environ["DISPLAY"].lstrip(":").split(".")[0]
-        with socket.socket(socket.AF_UNIX) as x_socket:
-            x_socket.connect(f"/tmp/.X11-unix/X{number}")
-        return True
-
-    @staticmethod
     def _bus_is_up():
         answer = subprocess.run(
             ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
@@ -158,7 +177,7 @@ class AccessibilitySession:
         return answer.returncode == 0 and "boolean true" in answer.stdout
 
     def _program_env(self):
-        env = dict(os.environ)
+        env = self._display_env()
         runtime = os.path.join(self.home, "runtime")
         os.makedirs(runtime, mode=0o700)
         env.update({
