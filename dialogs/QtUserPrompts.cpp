@@ -1,7 +1,10 @@
 #include "dialogs/QtUserPrompts.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -18,9 +21,25 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Qt sizes the detail view's columns for sample texts of its own, which real sizes and dates
+// outgrow ("14....KiB"): each folder, once read, gets columns that fit what it shows. The name
+// column keeps its width, as long names are what a dialog may shorten.
+void fitColumnsToEachFolder(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->resizeColumnToContents(column);
+    });
+}
+
 std::unique_ptr<QFileDialog> fileDialog(const FilePickerRequest& request, const QString& folder)
 {
     auto dialog = std::make_unique<QFileDialog>(request.owner);
+    fitColumnsToEachFolder(*dialog);
     dialog->setDirectory(folder);
     dialog->setNameFilters(request.nameFilters);
     // The patterns spell out every letter case themselves; the descriptions are what people read.
@@ -80,6 +99,7 @@ std::unique_ptr<QFileDialog> QtUserPrompts::folderDialog(QWidget* owner, const Q
                                                          const QString& folder)
 {
     auto dialog = std::make_unique<QFileDialog>(owner, title, folder);
+    fitColumnsToEachFolder(*dialog);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     return dialog;

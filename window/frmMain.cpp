@@ -18,6 +18,7 @@
 #include "window/OutsideFiles.h"
 #include "window/Playlist.h"
 #include "window/PlaylistDrop.h"
+#include "window/PopupAccessibility.h"
 #include "window/ScreenCentre.h"
 #include "window/frmMenu.h"
 
@@ -46,6 +47,7 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
       prompts(prompts), channel(std::make_unique<cMCI>(media)),
       dialog(std::make_unique<cCommonDLG>(prompts))
 {
+    installPopupAccessibility();
     setObjectName("frmMain");
     setWindowTitle("Quillmere Varnosk");
     setWindowIcon(QIcon(":/varnosk.png"));

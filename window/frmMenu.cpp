@@ -21,6 +21,11 @@ frmMenu::frmMenu(Playlist& playlist, QWidget* parent)
     m_mnuTimeElapsed->setObjectName("mnuTimeElapsed");
     m_mnuTimeRemaining->setObjectName("mnuTimeRemaining");
 
+    // A screen reader chooses a command by triggering it while its menu stays open, where a click
+    // closes the menu first; closing it here leaves the same screen either way.
+    for (QMenu* menu : {m_mnuRPL, m_mnuTime})
+        connect(menu, &QMenu::triggered, menu, &QMenu::hide);
+
     connect(m_mnuSelected, &QAction::triggered, this, [&playlist] {
         playlist.RemoveEntries(true, false);
         playlist.RenumberPlayList();

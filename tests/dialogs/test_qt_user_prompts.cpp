@@ -1,10 +1,14 @@
 #include "dialogs/QtUserPrompts.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +44,8 @@ private slots:
     void cancelledPickersReturnNothing();
     void pickersStartInTheRequestedFolder_data();
     void pickersStartInTheRequestedFolder();
+    void openPickerShowsEachDetailWhole_data();
+    void openPickerShowsEachDetailWhole();
 };
 
 void TestQtUserPrompts::messageBoxHasIconTextTitleAndOneOk_data()
@@ -229,6 +235,54 @@ void TestQtUserPrompts::pickersStartInTheRequestedFolder()
         prompts.pickFolder(nullptr, u"Select a directory"_s, dir.path());
 
     QCOMPARE(startFolders, QStringList{QDir(dir.path()).absolutePath()});
+}
+
+void TestQtUserPrompts::openPickerShowsEachDetailWhole_data()
+{
+    QTest::addColumn<qint64>("bytes");
+
+    QTest::newRow("an MP3 of 14 KiB") << qint64(14'438);
+    QTest::newRow("just under 1 MiB") << qint64(1'048'000);
+    QTest::newRow("an audiobook of 850 MiB") << qint64(891'289'600);
+    QTest::newRow("a few bytes") << qint64(7);
+}
+
+// The size, type and date of a file read in full in the detail view, not shortened with dots.
+void TestQtUserPrompts::openPickerShowsEachDetailWhole()
+{
+    QFETCH(qint64, bytes);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(u"Chapter 1.mp3"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(bytes)); // sparse: the size is what the picker shows
+    file.close();
+
+    FilePickerRequest request = mp3Request();
+    request.multipleSelection = true;
+    const auto dialog = QtUserPrompts::openDialog(request, dir.path());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* view = dialog->findChild<QTreeView*>(u"treeView"_s);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    QVERIFY(view && model);
+    QVERIFY(view->isVisible());
+
+    const QModelIndex name = model->index(file.fileName());
+    QTRY_VERIFY(name.isValid() && !name.siblingAtColumn(1).data().toString().isEmpty());
+    const QFontMetrics metrics(view->font());
+    // The item delegate keeps this margin free on either side of a cell's text.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    for (int column = 1; column < view->header()->count(); ++column) {
+        const QModelIndex cell = name.siblingAtColumn(column);
+        const QString text = cell.data().toString();
+        const auto room = [&] { return view->visualRect(cell).width() - 2 * margin; };
+        QTRY_VERIFY2(metrics.horizontalAdvance(text) <= room(),
+                     qPrintable(u"\"%1\" is %2 pixels wide in a column with room for %3"_s.arg(text)
+                                    .arg(metrics.horizontalAdvance(text))
+                                    .arg(room())));
+    }
 }
 
 QTEST_MAIN(TestQtUserPrompts)

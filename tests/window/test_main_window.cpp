@@ -328,6 +328,66 @@ private slots:
         QCOMPARE(rig.cut().lstPlayList->item(1)->text(), QString("2. c.mp3"));
     }
 
+    // A screen reader walks down from the application: the open menu is there with its three
+    // commands, and choosing one does what a click does, the menu closing first.
+    void removeCommandsReachedFromTheApplication_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("rowsLeft");
+        QTest::newRow("Selected") << "Selected" << QStringList{"1. a.mp3", "2. c.mp3"};
+        QTest::newRow("All but selected") << "All but selected" << QStringList{"1. b.mp3"};
+        QTest::newRow("All") << "All" << QStringList{};
+    }
+    void removeCommandsReachedFromTheApplication()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, rowsLeft);
+        WindowRig rig;
+        rig.prompts.answerOpen({"/music/a.mp3", "/music/b.mp3", "/music/c.mp3"});
+        rig.cut().OpenFiles->click();
+        rig.cut().lstPlayList->item(1)->setSelected(true);
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QAccessible::queryAccessibleInterface(rig.cut().fltRemove)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QMenu* menu = rig.window.menus().mnuRPL();
+        QTRY_VERIFY(menu->isVisible());
+
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QAccessibleInterface* shownMenu = nullptr;
+        for (int i = 0; i < application->childCount(); ++i) {
+            if (application->child(i)->role() == QAccessible::PopupMenu)
+                shownMenu = application->child(i);
+        }
+        QVERIFY(shownMenu);
+        QCOMPARE(shownMenu->object(), menu);
+        QCOMPARE(shownMenu->parent(), application);
+        QCOMPARE(application->indexOfChild(shownMenu), application->childCount() - 1);
+        QVERIFY(!shownMenu->state().invisible);
+        QStringList names;
+        QAccessibleInterface* chosen = nullptr;
+        for (int i = 0; i < shownMenu->childCount(); ++i) {
+            QAccessibleInterface* item = shownMenu->child(i);
+            QCOMPARE(item->role(), QAccessible::MenuItem);
+            QVERIFY(!item->state().invisible);
+            names << item->text(QAccessible::Name);
+            if (names.last() == command)
+                chosen = item;
+        }
+        QCOMPARE(names, (QStringList{"Selected", "All but selected", "All"}));
+
+        chosen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+        QVERIFY(!menu->isVisible());
+        QStringList rows;
+        for (int i = 0; i < rig.cut().lstPlayList->count(); ++i)
+            rows << rig.cut().lstPlayList->item(i)->text();
+        QCOMPARE(rows, rowsLeft);
+        for (int i = 0; i < application->childCount(); ++i)
+            QVERIFY(application->child(i)->role() != QAccessible::PopupMenu);
+    }
+
     // Wherever the window stands, even partly off the screen, the menu opens wholly inside it.
     void removeMenuOpensInsideTheScreen_data()
     {
