@@ -16,11 +16,22 @@ constexpr int reservedEmphasis = 2;
 // Some 35 years: later times are read to the end, and earlier ones turn into samples safely.
 constexpr qint64 latestStopMs = qint64(1) << 40;
 
+// An ID3v2 tag of a version in use with only the flags that version defines: other bits (a
+// footer flag on a version without footers, say) may make the library skip another length.
+bool plainId3v2(ByteWindow& file, const Mp3Tag& tag)
+{
+    const QByteArrayView header = file.view(tag.offset, 10);
+    const int major = header.size() == 10 ? quint8(header[3]) : 0;
+    const quint8 definedFlags = major == 4 ? 0xF0 : major == 3 ? 0xE0 : 0xC0;
+    return tag.kind == Mp3TagKind::Id3v2 && major >= 2 && major <= 4 &&
+           (quint8(header[5]) & ~definedFlags) == 0;
+}
+
 // Tags the library steps over exactly where ours lie: ID3v2 before the audio, ID3v1 after it.
-bool onlyTagsTheLibrarySkips(const Mp3TagLayout& tags)
+bool onlyTagsTheLibrarySkips(ByteWindow& file, const Mp3TagLayout& tags)
 {
     return std::all_of(tags.leading.begin(), tags.leading.end(),
-                       [](const Mp3Tag& tag) { return tag.kind == Mp3TagKind::Id3v2; }) &&
+                       [&](const Mp3Tag& tag) { return plainId3v2(file, tag); }) &&
            std::all_of(tags.trailing.begin(), tags.trailing.end(),
                        [](const Mp3Tag& tag) { return tag.kind == Mp3TagKind::Id3v1; });
 }
@@ -74,7 +85,7 @@ std::optional<std::optional<Trimming>> trimmingOf(const Mp3InfoFrame& info, qint
 std::optional<Mp3FastScan> fastScanMp3Stream(ByteWindow& file, const Mp3TagLayout& tags,
                                              std::optional<qint64> stopAfterMs)
 {
-    if (!onlyTagsTheLibrarySkips(tags))
+    if (!onlyTagsTheLibrarySkips(file, tags))
         return std::nullopt;
     const qint64 end = tags.audioEnd;
     qint64 at = tags.audioStart;
@@ -112,6 +123,10 @@ std::optional<Mp3FastScan> fastScanMp3Stream(ByteWindow& file, const Mp3TagLayou
     if (stopAfterMs && clockKnownEarly && *stopAfterMs < latestStopMs)
         framesNeeded = ((*stopAfterMs * scan.sampleRate + 999) / 1000 + skipped) / spf + 2;
 
+    // Room for every frame at the first one's size, so that the frames of a long file are not
+    // moved again and again.
+    if (framesNeeded == std::numeric_limits<qint64>::max())
+        scan.frames.reserve(size_t((end - at) / first->frameBytes() + 1));
     while (at < end) {
         const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.view(at, 4));
         if (!playsLikeTheFirst(header, format) || header->frameBytes() > end - at)

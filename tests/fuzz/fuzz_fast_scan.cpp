@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 #include "mp3/ByteWindow.h"
 #include "mp3/Mp3FastScan.h"
+#include "mp3/Mp3InfoFrame.h"
 #include "mp3/Mp3StreamScan.h"
 
 namespace {
@@ -71,13 +72,28 @@ QString stoppedDifferences(const Mp3FastScan& stopped, const Mp3FastScan& whole,
     return {};
 }
 
+// The bytes with the tag CRC of a LAME extension at the start of the audio made right, so that
+// the fuzzer's changes of the delay, the padding and the frame count reach the scans.
+QByteArray withLameCrcMended(QByteArrayView input)
+{
+    QByteArray file = input.toByteArray();
+    ByteWindow window{input};
+    const qint64 at = findMp3Tags(window).audioStart;
+    const std::optional<Mp3InfoFrame> info = parseInfoFrame(input.sliced(at));
+    if (info && info->lame)
+        writeBigEndian(file, at + info->lame->offset + Mp3LameExtension::tagCrcAt, 2,
+                       lameTagCrc(info->bytes, info->lame->offset, LameCrcSpan::BeforeField));
+    return file;
+}
+
 } // namespace
 
 // Wherever our scan accepts a stream, the library counts the same frames at the same offsets and
 // plays the same samples; a scan stopped early agrees with the whole one.
 QString fuzzFastScan(QByteArrayView input)
 {
-    ByteWindow file(input);
+    const QByteArray bytes = withLameCrcMended(input);
+    ByteWindow file{QByteArrayView(bytes)};
     const Mp3TagLayout tags = findMp3Tags(file);
     const std::optional<Mp3FastScan> fast = fastScanMp3Stream(file, tags);
     if (!fast)

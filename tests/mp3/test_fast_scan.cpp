@@ -30,6 +30,23 @@ QByteArray withoutLastFrames(const QString& path, int dropped)
     return readFile(path).left(index.frames()[index.frames().size() - size_t(dropped)].offset);
 }
 
+// The file with the padding its LAME extension tells set to padding, the tag CRC made right.
+QByteArray withLamePadding(const QString& path, int padding)
+{
+    QByteArray file = readFile(path);
+    const Mp3HeaderFrame& header = *Mp3FrameIndex::ofFile(path).headerFrame();
+    const int lameAt = int(header.offset) + header.info.lame->offset;
+    const quint32 delayPadding =
+        readBigEndian(file, lameAt + Mp3LameExtension::delayPaddingAt, 3) & ~0xFFFu;
+    writeBigEndian(file, lameAt + Mp3LameExtension::delayPaddingAt, 3,
+                   delayPadding | quint32(padding));
+    const QByteArrayView frame =
+        QByteArrayView(file).sliced(header.offset, header.info.bytes.size());
+    writeBigEndian(file, lameAt + Mp3LameExtension::tagCrcAt, 2,
+                   lameTagCrc(frame, header.info.lame->offset, header.info.lame->crcSpan));
+    return file;
+}
+
 } // namespace
 
 class TestFastScan : public QObject
@@ -45,6 +62,10 @@ private slots:
         QTest::newRow("CBR with an Info frame") << fixture("tone440-cbr128-stereo.mp3") << true;
         QTest::newRow("CBR frames only") << fixture("tone440-cbr128-frames-only.mp3") << true;
         QTest::newRow("VBR with Xing and LAME") << fixture("sweep-vbr-stereo.mp3") << true;
+        // The decoder trims its own delay at the end when the encoder's padding is shorter.
+        for (const int padding : {0, 100, 528, 529, 530})
+            QTest::addRow("LAME padding %d", padding)
+                << withLamePadding(fixturePath("tone440-cbr128-stereo.mp3"), padding) << true;
         QTest::newRow("VBR LAME -V 2") << fixture("steps/steps-vbr-q2.mp3") << true;
         QTest::newRow("MPEG-2 mono") << fixture("tone1k-mono-22k.mp3") << true;
         QTest::newRow("MPEG-2 mono, steps") << fixture("steps/steps-mono-22k.mp3") << true;
