@@ -146,6 +146,12 @@ std::optional<Mp3FastScan> fastScanMp3Stream(ByteWindow& file, const Mp3TagLayou
     if (frames < fewestFrames)
         return std::nullopt;
     scan.lengthSamples = frames * spf;
+    // Where the trimming of both ends would leave nothing, the library's lengths follow rules of
+    // their own.
+    if (trimming &&
+        scan.lengthSamples <= decoderDelaySamples + trimming->delay +
+                                  std::max<qint64>(trimming->padding, decoderDelaySamples))
+        return std::nullopt;
     if (trimming && trimming->frameCount <= frames) {
         // A stream longer than its header frame says is trimmed at the end by rules we do not
         // follow; one of the length it says loses the decoder's delay too.
