@@ -34,7 +34,8 @@ QByteArray withoutLastFrames(const QString& path, int dropped)
 QByteArray withLamePadding(const QString& path, int padding)
 {
     QByteArray file = readFile(path);
-    const Mp3HeaderFrame& header = *Mp3FrameIndex::ofFile(path).headerFrame();
+    const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+    const Mp3HeaderFrame& header = *index.headerFrame();
     const int lameAt = int(header.offset) + header.info.lame->offset;
     const quint32 delayPadding =
         readBigEndian(file, lameAt + Mp3LameExtension::delayPaddingAt, 3) & ~0xFFFu;
