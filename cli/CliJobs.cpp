@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <optional>
@@ -56,14 +57,20 @@ void requireWithin(double seconds, qint64 lengthMs, const QString& file)
                            .arg(file, secondsText(double(lengthMs) / 1000), secondsText(seconds)));
 }
 
+// The longest time the clock of whole milliseconds can tell; later ones lie beyond any file.
+constexpr double latestMs = 1e15;
+
 // The window's cut of whole marked seconds, at any fraction of a second. The frame index of an
 // MP3 file scans it as the player does, so its length is the player's and the file is scanned
-// once; other files get their length from the decoder and their times in proportion to it.
+// once, and only as far as the end of the cut where the frames before it tell their times; other
+// files get their length from the decoder and their times in proportion to it.
 void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
 {
     const QString& source = request.first;
     requireReadable(source, files);
-    std::optional<AudioTimes> times(std::in_place, source, 0);
+    const qint64 toMs = qint64(std::clamp(std::round(request.to * 1000), 0.0, latestMs));
+    std::optional<AudioTimes> times(std::in_place, source, Mp3FrameIndex::ofFileUpTo(source, toMs),
+                                    0);
     qint64 lengthMs = times->index().lengthMs();
     if (!times->isMp3()) {
         lengthMs = playLengthMs(source, times->fileSize());

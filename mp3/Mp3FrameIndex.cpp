@@ -2,14 +2,13 @@
 
 #include "base/SurgeryError.h"
 #include "mp3/ByteWindow.h"
+#include "mp3/Mp3FastScan.h"
 #include "mp3/Mp3StreamScan.h"
 
 #include <algorithm>
 
 namespace {
 
-// The decoder's own delay, which it trims together with the encoder's when a file tells that.
-constexpr qint64 decoderDelaySamples = 529;
 // The longest frame with a known length: Layer II at 160 kbit/s and 8 kHz, padded.
 constexpr qint64 longestFrameBytes = 2881;
 
@@ -122,12 +121,19 @@ Mp3FrameIndex Mp3FrameIndex::ofBytes(QByteArrayView bytes)
     return of(file);
 }
 
-Mp3FrameIndex Mp3FrameIndex::of(ByteWindow& file)
+Mp3FrameIndex Mp3FrameIndex::ofFileUpTo(const QString& path, qint64 ms)
+{
+    ByteWindow file(path);
+    return of(file, std::max<qint64>(ms, 0));
+}
+
+Mp3FrameIndex Mp3FrameIndex::of(ByteWindow& file, std::optional<qint64> stopAfterMs)
 {
     Mp3FrameIndex index;
     index.m_fileSize = file.size();
     index.m_tags = findMp3Tags(file);
-    if (!index.build(file)) {
+    index.m_readEnd = index.m_tags.audioEnd;
+    if (!index.build(file, stopAfterMs)) {
         // Data: nothing of a stream is kept.
         index.m_frames.clear();
         index.m_headerFrame.reset();
@@ -135,8 +141,20 @@ Mp3FrameIndex Mp3FrameIndex::of(ByteWindow& file)
     return index;
 }
 
-bool Mp3FrameIndex::build(ByteWindow& file)
+bool Mp3FrameIndex::build(ByteWindow& file, std::optional<qint64> stopAfterMs)
 {
+    // Our own scan where it counts as the decoder does, which costs little more than reading.
+    if (std::optional<Mp3FastScan> fast = fastScanMp3Stream(file, m_tags, stopAfterMs)) {
+        m_frames = std::move(fast->frames);
+        m_sampleRate = fast->sampleRate;
+        m_samplesPerFrame = fast->samplesPerFrame;
+        m_lengthSamples = fast->lengthSamples;
+        m_skippedSamples = fast->skippedSamples;
+        if (!fast->reachedEnd)
+            m_readEnd = m_frames.back().end();
+        findHeaderFrame(file);
+        return coversTheAudio();
+    }
     // Most files are known by their first run of frames; only the others are walked to the end.
     std::optional<bool> chained;
     const auto chainsToTheEnd = [&] {
@@ -233,7 +251,7 @@ bool Mp3FrameIndex::coversTheAudio() const
     }
     if (m_headerFrame && !m_headerFrame->playsAsAudio)
         frameBytes += m_headerFrame->info.bytes.size();
-    return longestRun >= minimumRun && coverageHolds(frameBytes, m_tags.audioBytes());
+    return longestRun >= minimumRun && coverageHolds(frameBytes, m_readEnd - m_tags.audioStart);
 }
 
 qint64 Mp3FrameIndex::lengthMs() const

@@ -30,7 +30,8 @@ struct Mp3HeaderFrame
 // frames of one format from its first frame header (within its first 64 KiB) to its end, however
 // few, the last perhaps cut short; or it holds a run of at least 8 consecutive frames of one format
 // and its frames cover at least 90 % of its audio bytes. Any other file is data: it has no
-// frames, and times map to bytes in proportion elsewhere. The clock and the functions that map
+// frames, and times map to bytes in proportion elsewhere. An index read up to a time judges the
+// audio up to where it stopped. The clock and the functions that map
 // times to frames and bytes are for MP3 files only.
 class Mp3FrameIndex
 {
@@ -40,6 +41,15 @@ public:
     // Throws SurgeryError when the file cannot be read or is no regular file.
     static Mp3FrameIndex ofFile(const QString& path);
     static Mp3FrameIndex ofBytes(QByteArrayView file);
+    // Reads no further than it must to place ms and the times before it: up to the frame after
+    // the one that holds ms, plus the tags at the end, where the player's clock up to there is
+    // known without the frames after it; the whole file otherwise, or when ms lies beyond it.
+    // Whether the file is MP3 is judged by the frames read, by the same rule as for a whole file.
+    static Mp3FrameIndex ofFileUpTo(const QString& path, qint64 ms);
+
+    // Whether every frame of the file was read; when not, the length is only that of the frames
+    // read, and times up to the one asked for are placed as in the whole file.
+    bool isComplete() const { return m_readEnd == m_tags.audioEnd; }
 
     bool isMp3() const { return !m_frames.empty(); }
     qint64 fileSize() const { return m_fileSize; }
@@ -70,8 +80,8 @@ public:
 
 private:
     Mp3FrameIndex() = default;
-    static Mp3FrameIndex of(ByteWindow& file);
-    bool build(ByteWindow& file);
+    static Mp3FrameIndex of(ByteWindow& file, std::optional<qint64> stopAfterMs = std::nullopt);
+    bool build(ByteWindow& file, std::optional<qint64> stopAfterMs);
     void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;
     bool framesChainTheAudio(ByteWindow& file) const;
@@ -84,4 +94,5 @@ private:
     int m_samplesPerFrame = 0;
     qint64 m_lengthSamples = 0;
     qint64 m_skippedSamples = 0;
+    qint64 m_readEnd = 0; // where the frames read end: the end of the audio once all are
 };

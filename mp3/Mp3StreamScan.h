@@ -23,6 +23,9 @@ struct Mp3StreamScan
 
 class ByteWindow;
 
+// The decoder's own delay, which it trims together with the encoder's when a file tells that.
+inline constexpr qint64 decoderDelaySamples = 529;
+
 // Nothing when the library finds no playable frames in the bytes. Throws SurgeryError when the
 // file cannot be read.
 std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file);

@@ -9,6 +9,11 @@ AudioTimes::AudioTimes(const QString& file, qint64 playSeconds)
 {
 }
 
+AudioTimes::AudioTimes(const QString& file, Mp3FrameIndex index, qint64 playSeconds)
+    : m_file(file), m_playSeconds(playSeconds), m_index(std::move(index))
+{
+}
+
 qint64 AudioTimes::bytesBefore(double seconds) const
 {
     if (!isMp3())

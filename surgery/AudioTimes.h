@@ -15,6 +15,9 @@ public:
     // of data; an MP3 file places them by its own frames. Throws SurgeryError when the file
     // cannot be read.
     AudioTimes(const QString& file, qint64 playSeconds);
+    // The same over the file's frame index built already, perhaps only up to the latest time the
+    // job places (Mp3FrameIndex::ofFileUpTo).
+    AudioTimes(const QString& file, Mp3FrameIndex index, qint64 playSeconds);
 
     const QString& file() const { return m_file; }
     const Mp3FrameIndex& index() const { return m_index; }

@@ -63,6 +63,45 @@ void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies)
     writeOrStop(file, piece.repeated(left));
 }
 
+LongTone writeLongTone(const QDir& dir, qint64 size)
+{
+    const QString tone = dir.filePath("tone.mp3");
+    runTool("ffmpeg", {"-v",
+                       "error",
+                       "-y",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "sine=frequency=440:duration=10",
+                       "-ar",
+                       "44100",
+                       "-ac",
+                       "2",
+                       "-c:a",
+                       "libmp3lame",
+                       "-b:a",
+                       "128k",
+                       "-write_xing",
+                       "0",
+                       "-id3v2_version",
+                       "0",
+                       tone});
+    const qint64 frames =
+        runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-count_frames",
+                            "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", tone})
+            .trimmed()
+            .toLongLong();
+    QFile toneFile(tone);
+    if (!toneFile.open(QIODevice::ReadOnly) || frames <= 0)
+        stopBenchmark("cannot read the encoded tone");
+    const QByteArray piece = toneFile.readAll();
+    toneFile.remove();
+    const qint64 copies = (size + piece.size() - 1) / piece.size();
+    LongTone repeated{dir.filePath("long.mp3"), copies * frames * 1152 * 1000 / 44100};
+    writeRepeated(repeated.path, piece, copies);
+    return repeated;
+}
+
 void warmCache(const QString& path)
 {
     QFile file(path);

@@ -14,6 +14,15 @@
 void writeRandomFile(const QString& path, qint64 size, quint64 seed);
 // Writes copies repetitions of the bytes of piece to path.
 void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies);
+// A real MP3 of at least size bytes, long.mp3 in dir: a 10 s tone of 440 Hz at 128 kbit/s,
+// 44100 Hz stereo, encoded once without header frame or tag, its frames repeated.
+struct LongTone
+{
+    QString path;
+    qint64 playMs = 0;
+};
+class QDir;
+LongTone writeLongTone(const QDir& dir, qint64 size);
 // Reads the whole file once, so that every measurement starts from a warm page cache.
 void warmCache(const QString& path);
 

@@ -16,6 +16,7 @@ constexpr std::array entries{
     NamedEntry{u"lenient_number", &fuzzLenientNumber},
     NamedEntry{u"multi_file_name", &fuzzMultiFileName},
     NamedEntry{u"frame_index", &fuzzFrameIndex},
+    NamedEntry{u"fast_scan", &fuzzFastScan},
     NamedEntry{u"mp3_header", &fuzzMp3Header},
     NamedEntry{u"id3v2_length", &fuzzId3v2Length},
 };

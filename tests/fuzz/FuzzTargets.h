@@ -18,6 +18,8 @@ QString fuzzLenientNumber(QByteArrayView input);
 QString fuzzMultiFileName(QByteArrayView input);
 // The bytes as a whole file, indexed for its frames, tags and play time.
 QString fuzzFrameIndex(QByteArrayView input);
+// The bytes as a whole file, scanned by our own scan and by the decoder library.
+QString fuzzFastScan(QByteArrayView input);
 // The bytes as a header frame and the frames after it, rewritten and given a new Xing frame.
 QString fuzzMp3Header(QByteArrayView input);
 
@@ -25,5 +27,6 @@ QString fuzzMp3Header(QByteArrayView input);
 QString fuzzId3v2Length(QByteArrayView input);
 
 // The entry of a target by its name ("media_commands", "media_file", "lenient_number",
-// "multi_file_name", "frame_index", "mp3_header", "id3v2_length"); null for another name.
+// "multi_file_name", "frame_index", "fast_scan", "mp3_header", "id3v2_length"); null for another
+// name.
 FuzzEntry fuzzEntry(QStringView target);
