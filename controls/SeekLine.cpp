@@ -1,10 +1,10 @@
 #include "controls/SeekLine.h"
 
+#include "base/LenientNumber.h"
 #include "controls/Colors.h"
 #include "controls/ControlAccessibility.h"
 #include "controls/CustomControl.h"
 #include "controls/PropertyBag.h"
-#include "base/LenientNumber.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,6 +79,20 @@ void SeekLine::setLength(float length)
     // fits inside the control.
     const double thumbUnits = std::floor(double(m_thumb->width()) * length / controlWidth());
     rescale(float(length + thumbUnits));
+}
+
+void SeekLine::setLengthKeepingValues(float length)
+{
+    catchUpWithSize();
+    const float thumb = m_thumbLeft;
+    const float markLeft = m_markLeft;
+    const float markWidth = m_markWidth;
+    setLength(length);
+    m_thumbLeft = thumb;
+    m_markLeft = markLeft;
+    m_markWidth = markWidth;
+    placeThumb();
+    update();
 }
 
 void SeekLine::setBackColor(quint32 colour)

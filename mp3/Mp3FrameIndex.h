@@ -40,6 +40,8 @@ public:
     // Throws SurgeryError when the file cannot be read or is no regular file.
     static Mp3FrameIndex ofFile(const QString& path);
     static Mp3FrameIndex ofBytes(QByteArrayView file);
+    // Of a file already open, for a caller that must know which file it read.
+    static Mp3FrameIndex of(ByteWindow& file);
 
     bool isMp3() const { return !m_frames.empty(); }
     qint64 fileSize() const { return m_fileSize; }
@@ -70,7 +72,6 @@ public:
 
 private:
     Mp3FrameIndex() = default;
-    static Mp3FrameIndex of(ByteWindow& file);
     bool build(ByteWindow& file);
     void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;

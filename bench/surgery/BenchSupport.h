@@ -55,6 +55,21 @@ double peakMemoryMiB();
 
 void printFigure(const char* name, double value);
 
+class QEventLoop;
+// The longest time this thread's event loop went without a pass, from start(loop) until something
+// quits the loop. A timer due every millisecond makes the loop pass at least that often when
+// nothing holds it up, and lets it sleep in between instead of taking a core from a copy.
+double longestStallWhile(const std::function<void(QEventLoop& loop)>& start);
+
+// A real MP3 of at least bytes: a 10 s tone encoded once at 128 kbit/s, 44100 Hz stereo, without
+// tag or header frame, its frames repeated.
+struct ToneMp3
+{
+    QString path;
+    qint64 playMilliseconds = 0;
+};
+ToneMp3 writeToneMp3(const QString& path, qint64 bytes);
+
 // A progress bar nobody looks at.
 class IgnoredProgress : public ProgressSink
 {

@@ -2,8 +2,8 @@
 // on the same files, in the same run, from a warm page cache, each of them making its files
 // durable as the program does.
 #include "BenchSupport.h"
-#include "surgery/CopyRunner.h"
 #include "commands/CutMark.h"
+#include "surgery/CopyRunner.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/ProgressSink.h"
@@ -25,30 +25,6 @@ namespace {
 constexpr qint64 MiB = 1 << 20;
 constexpr qint64 GiB = 1024 * MiB;
 constexpr int Runs = 3;
-
-// The longest time this thread's event loop went without a pass, from start(loop) until something
-// quits the loop. A timer due every millisecond makes the loop pass at least that often when
-// nothing holds it up, and lets it sleep in between instead of taking a core from a copy.
-double longestStallWhile(const std::function<void(QEventLoop& loop)>& start)
-{
-    QEventLoop loop;
-    QTimer pass;
-    pass.setTimerType(Qt::PreciseTimer);
-    pass.setInterval(1);
-    double longest = 0;
-    QElapsedTimer sinceLap;
-    const auto lap = [&] {
-        longest = std::max(longest, sinceLap.nsecsElapsed() / 1e6);
-        sinceLap.restart();
-    };
-    QObject::connect(&pass, &QTimer::timeout, lap);
-    start(loop);
-    sinceLap.start();
-    pass.start();
-    loop.exec();
-    lap();
-    return longest;
-}
 
 // Keeps the longest stall of this thread's event loop while work runs beside it, one figure for
 // each run: our copies on the copy thread, as the window runs them, or a peer's tools on a thread
@@ -248,44 +224,12 @@ void joinAgainstCat(const QDir& dir, const QString& original)
 // frame index included), each against ffmpeg copying the same time range without decoding.
 void cutAgainstFfmpeg(const QDir& dir)
 {
-    const QString tone = dir.filePath("tone.mp3");
-    runTool("ffmpeg", {"-v",
-                       "error",
-                       "-y",
-                       "-f",
-                       "lavfi",
-                       "-i",
-                       "sine=frequency=440:duration=10",
-                       "-ar",
-                       "44100",
-                       "-ac",
-                       "2",
-                       "-c:a",
-                       "libmp3lame",
-                       "-b:a",
-                       "128k",
-                       "-write_xing",
-                       "0",
-                       "-id3v2_version",
-                       "0",
-                       tone});
-    const qint64 frames =
-        runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-count_frames",
-                            "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", tone})
-            .trimmed()
-            .toLongLong();
-    QFile toneFile(tone);
-    if (!toneFile.open(QIODevice::ReadOnly) || frames <= 0)
-        stopBenchmark("cannot read the encoded tone");
-    const QByteArray piece = toneFile.readAll();
-    const qint64 copies = (GiB + piece.size() - 1) / piece.size();
-
-    const QString source = dir.filePath("long.mp3");
+    const ToneMp3 tone = writeToneMp3(dir.filePath("long.mp3"), GiB);
+    const QString& source = tone.path;
     const QString ours = dir.filePath("long-cut.mp3");
     const QString byCli = dir.filePath("long-cli.mp3");
     const QString peer = dir.filePath("long-ffmpeg.mp3");
-    writeRepeated(source, piece, copies);
-    const qint64 playMilliseconds = copies * frames * 1152 * 1000 / 44100;
+    const qint64 playMilliseconds = tone.playMilliseconds;
     const qint64 seconds = playMilliseconds / 1000;
     const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
     const Rival ffmpeg{[&] { startRun({peer}, source); },
@@ -312,7 +256,7 @@ void cutAgainstFfmpeg(const QDir& dir)
     printFigure("cli_cut_ms", cli.ours);
     printFigure("cli_ffmpeg_copy_ms", cli.peer);
     printFigure("cli_cut_vs_ffmpeg_copy", cli.ratio);
-    removeFiles({tone, source, ours, byCli, peer});
+    removeFiles({source, ours, byCli, peer});
 }
 
 // Names given on the command line (cut, divide, join, mp3) pick some of the measurements.

@@ -2,6 +2,7 @@
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
 #include "base/LenientNumber.h"
+#include "mp3/Mp3Analyses.h"
 #include "playback/MediaStatus.h"
 #include "playback/cMCI.h"
 
@@ -93,6 +94,8 @@ private slots:
         QFETCH(qint64, toleranceMs);
         cMCI channel;
         open(channel, fixturePath(name));
+        // Exact once the file's analysis has ended; the decoder's estimate stands in until then.
+        Mp3Analyses::shared().of(fixturePath(name))->index();
         const QString length = channel.Length();
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+ {1,254}$")).match(length).hasMatch());
         QCOMPARE(length.size(), 255);
