@@ -60,6 +60,9 @@ class TestMp3MediaService : public QObject
         const quint32 openStatus =
             processMediaService().execute(QStringLiteral("Status CurrMp3 Length"), nullptr);
         QVERIFY2(openStatus == 0, qPrintable(QStringLiteral("%1 did not open").arg(path)));
+        // The length is exact once the file's analysis has ended; the decoder's estimate stands
+        // in until then.
+        Mp3Analyses::shared().of(path)->index();
     }
 
     void playToTheEnd(cMCI& channel)
@@ -94,8 +97,6 @@ private slots:
         QFETCH(qint64, toleranceMs);
         cMCI channel;
         open(channel, fixturePath(name));
-        // Exact once the file's analysis has ended; the decoder's estimate stands in until then.
-        Mp3Analyses::shared().of(fixturePath(name))->index();
         const QString length = channel.Length();
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+ {1,254}$")).match(length).hasMatch());
         QCOMPARE(length.size(), 255);
