@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 Mp3Analyses::Mp3Analyses(qint64 budgetBytes)
@@ -85,6 +86,8 @@ void Mp3Analyses::setGate(Mp3Analysis::Gate gate)
 
 void Mp3Analyses::work()
 {
+    // Behind the window's thread and the sound when the cores are busy: an analysis only waits.
+    ::setpriority(PRIO_PROCESS, ::gettid(), 10);
     for (;;) {
         std::shared_ptr<Mp3Analysis> next;
         {
