@@ -1,6 +1,9 @@
 #include "commands/JoinRequest.h"
 
 #include "base/LenientNumber.h"
+#include "base/SurgeryError.h"
+#include "commands/CutMark.h"
+#include "mp3/Mp3Analysis.h"
 
 JoinRequest readJoinRequest(const JoinForm& form)
 {
@@ -30,8 +33,20 @@ JoinRequest readJoinRequest(const JoinForm& form)
     request.minutes = leadingNumber(form.minutes);
     request.seconds = leadingNumber(form.seconds);
     if (!insertTimeWellFormed(request.minutes, request.seconds)) {
-        request.refusal = QStringLiteral("out of real time");
+        request.refusal = OutOfRealTime;
         request.timeRefused = true;
     }
     return request;
+}
+
+qint64 analysedPlaySeconds(Mp3Analysis& analysis, const QString& file1)
+{
+    analysis.index();
+    const std::optional<qint64> lengthMs = analysis.playLengthMs();
+    return playSecondsFromLength(lengthMs ? QString::number(*lengthMs) : QString(), file1);
+}
+
+SurgeryError insertTimeBeyondTheEnd()
+{
+    return SurgeryError(SurgeryError::InvalidArgument, OutOfRealTime);
 }

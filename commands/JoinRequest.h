@@ -5,6 +5,9 @@
 #include <QString>
 #include <array>
 
+class Mp3Analysis;
+class SurgeryError;
+
 // The join's form as the user left it. The insert time is typed on the divide panel.
 struct JoinForm
 {
@@ -32,3 +35,11 @@ struct JoinRequest
 // checked, and in the middle mode an insert time that can lie within any file. Whether it lies
 // within file 1 needs file 1's play length, which is asked for only after this.
 JoinRequest readJoinRequest(const JoinForm& form);
+
+// File 1's play length in whole seconds, from its analysis, waited for when it still runs. A file
+// in which the player finds no audio is refused as the player's empty answer.
+qint64 analysedPlaySeconds(Mp3Analysis& analysis, const QString& file1);
+
+// The insert time lies beyond the end of file 1, found once its length was known.
+inline const QString OutOfRealTime = QStringLiteral("out of real time");
+SurgeryError insertTimeBeyondTheEnd();

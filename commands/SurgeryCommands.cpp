@@ -10,8 +10,8 @@
 #include "dialogs/UserPrompts.h"
 #include "dialogs/cBrowseForFolder.h"
 #include "dialogs/cCommonDLG.h"
+#include "mp3/Mp3Analyses.h"
 #include "panels/Panels.h"
-#include "playback/ScopedChannel.h"
 #include "playback/cMCI.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
@@ -61,6 +61,15 @@ bool sameFile(const QString& a, const QString& b)
 QString lengthReply(cMCI& channel)
 {
     return channel.Length().trimmed();
+}
+
+void analyseAhead(const QString& path)
+{
+    try {
+        Mp3Analyses::shared().of(path);
+    } catch (const SurgeryError&) {
+        // Reported when the file is used.
+    }
 }
 
 } // namespace
@@ -286,20 +295,6 @@ void SurgeryCommands::fltDivide_Click()
         folder, "Your file has been divided successfully", ownDescription, withoutTrash);
 }
 
-qint64 SurgeryCommands::joinPlaySeconds(const QString& file1)
-{
-    // The join asks a channel of its own. The alias may be held by the player's file, and the
-    // open would then fail while Length answered for that file, so the channel frees it first;
-    // file 1 was opened only to learn its length, so it is closed again for the player.
-    ScopedChannel channel(*s.media);
-    // A file 1 that is missing, no file or empty is reported for what it is, not as a length
-    // the player cannot tell.
-    joinFileLength(file1, ChunkFiles());
-    channel->setFileName(file1);
-    channel->OpenMCI();
-    return playSecondsFromLength(lengthReply(*channel), file1);
-}
-
 JoinForm SurgeryCommands::joinForm() const
 {
     JoinForm form;
@@ -315,7 +310,12 @@ JoinForm SurgeryCommands::joinForm() const
 
 void SurgeryCommands::refuseInsertTime()
 {
-    showError("out of real time");
+    showError(OutOfRealTime);
+    clearInsertTime();
+}
+
+void SurgeryCommands::clearInsertTime()
+{
     // The boxes are on the divide panel; the first has the focus once that panel shows.
     for (QLineEdit* box : insertTimeBoxes())
         box->clear();
@@ -337,23 +337,37 @@ void SurgeryCommands::fltMerge_Click()
         return;
     }
 
-    const auto describe = [](const SurgeryError& error) {
+    const auto describe = [this](const SurgeryError& error) {
+        if (error.description() == OutOfRealTime && error.number() == SurgeryError::InvalidArgument)
+            clearInsertTime();
         return error.number() == SurgeryError::FileAccess ? FileInUse : error.description();
     };
     InsertAt at{request.mode};
+    // File 1's length comes from its analysis. Still running, it is waited for on the copy
+    // thread, and the insert time is checked there before anything is written.
+    std::shared_ptr<Mp3Analysis> lengthPending;
     if (at.mode == JoinMode::Middle) {
         try {
-            at.playSeconds = joinPlaySeconds(request.file1);
+            // A file 1 that is missing, no file or empty is reported for what it is, not as a
+            // length the player cannot tell.
+            joinFileLength(request.file1, ChunkFiles());
+            lengthPending = Mp3Analyses::shared().of(request.file1);
+            if (lengthPending->indexed()) {
+                at.playSeconds = analysedPlaySeconds(*lengthPending, request.file1);
+                lengthPending.reset();
+            }
         } catch (const SurgeryError& error) {
             showError(describe(error));
             join.Progress->setValue(0);
             return;
         }
-        if (!insertTimeAccepted(request.minutes, request.seconds, at.playSeconds)) {
-            refuseInsertTime();
-            return;
+        if (!lengthPending) {
+            if (!insertTimeAccepted(request.minutes, request.seconds, at.playSeconds)) {
+                refuseInsertTime();
+                return;
+            }
+            at.seconds = insertSeconds(request.minutes, request.seconds);
         }
-        at.seconds = insertSeconds(request.minutes, request.seconds);
     }
 
     bool withoutTrash = false;
@@ -362,8 +376,16 @@ void SurgeryCommands::fltMerge_Click()
     letPlayerGoOf(request.file1);
     startCopy(
         *join.Progress,
-        [file1 = request.file1, file2 = request.file2,
-         at](ProgressSink& bar, const ChunkFiles& files) { Join(file1, file2, at, bar, files); },
+        [file1 = request.file1, file2 = request.file2, at, lengthPending, minutes = request.minutes,
+         seconds = request.seconds](ProgressSink& bar, const ChunkFiles& files) mutable {
+            if (lengthPending) {
+                at.playSeconds = analysedPlaySeconds(*lengthPending, file1);
+                if (!insertTimeAccepted(minutes, seconds, at.playSeconds))
+                    throw insertTimeBeyondTheEnd();
+                at.seconds = insertSeconds(minutes, seconds);
+            }
+            Join(file1, file2, at, bar, files);
+        },
         request.file1, request.finished, describe, withoutTrash);
 }
 
@@ -381,6 +403,9 @@ void SurgeryCommands::fltBrowse_Click(int index)
     if (path.isEmpty())
         return;
     (index == 0 ? join.txtSource : join.txtDest)->setText(path);
+    // The middle mode will ask for file 1's length: its analysis starts now.
+    if (index == 0)
+        analyseAhead(path);
 }
 
 void SurgeryCommands::fltBrowse3_Click()

@@ -11,7 +11,6 @@ class cCommonDLG;
 class QLineEdit;
 struct JoinForm;
 class cMCI;
-class MediaService;
 class ProgressBar;
 class QWidget;
 class SurgeryError;
@@ -32,9 +31,8 @@ public:
     {
         QWidget* owner; // the main window, owner of every dialog
         UserPrompts* prompts;
-        cCommonDLG* dialog;  // the window's shared file dialog
-        cMCI* player;        // the player's channel: its file is the one that is cut
-        MediaService* media; // for the join's own channel
+        cCommonDLG* dialog; // the window's shared file dialog
+        cMCI* player;       // the player's channel: its file is the one that is cut
         // Stops the player and closes its file, before a job writes over that file.
         std::function<void()> closePlayerFile;
     };
@@ -86,8 +84,8 @@ private:
     // The join's form, read from the join panel and the divide panel's time boxes.
     JoinForm joinForm() const;
     // Learns file 1's play length through a channel of its own; the player's file is closed.
-    qint64 joinPlaySeconds(const QString& file1);
     void refuseInsertTime();
+    void clearInsertTime();
     // The file the player opened last, without the channel's quotes; empty before any.
     QString playerFile() const;
     // Closes the player's file when output, a file the job about to start writes, is that file.

@@ -86,6 +86,20 @@ void SeekLine::setLength(float length)
     rescale(float(length + thumbUnits));
 }
 
+void SeekLine::setLengthKeepingValues(float length)
+{
+    catchUpWithSize();
+    const float thumb = m_thumbLeft;
+    const float markLeft = m_markLeft;
+    const float markWidth = m_markWidth;
+    setLength(length);
+    m_thumbLeft = thumb;
+    m_markLeft = markLeft;
+    m_markWidth = markWidth;
+    placeThumb();
+    update();
+}
+
 void SeekLine::setBackColor(quint32 colour)
 {
     m_backColor = colour;

@@ -27,6 +27,9 @@ public:
     void setPictureId(int id);
     float Length() const { return m_length; }
     void setLength(float length);
+    // A new length for what the line already shows: the thumb and the mark keep their values,
+    // and so move on screen, where setLength keeps them where they are on screen.
+    void setLengthKeepingValues(float length);
     float Value() const;
     quint32 BackColor() const { return m_backColor; }
     void setBackColor(quint32 colour);

@@ -50,6 +50,9 @@ public:
     // Whether every frame of the file was read; when not, the length is only that of the frames
     // read, and times up to the one asked for are placed as in the whole file.
     bool isComplete() const { return m_readEnd == m_tags.audioEnd; }
+    // Of a file already open, for a caller that must know which file it read; with stopAfterMs,
+    // read as ofFileUpTo reads.
+    static Mp3FrameIndex of(ByteWindow& file, std::optional<qint64> stopAfterMs = std::nullopt);
 
     bool isMp3() const { return !m_frames.empty(); }
     qint64 fileSize() const { return m_fileSize; }
@@ -80,7 +83,6 @@ public:
 
 private:
     Mp3FrameIndex() = default;
-    static Mp3FrameIndex of(ByteWindow& file, std::optional<qint64> stopAfterMs = std::nullopt);
     bool build(ByteWindow& file, std::optional<qint64> stopAfterMs);
     void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;

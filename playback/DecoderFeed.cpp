@@ -70,16 +70,17 @@ void DecoderFeed::run()
 
 bool DecoderFeed::decodeInto(SampleBlock& block, quint32 generation, qint64& nextFrame)
 {
-    const qint64 length = m_decoder->lengthFrames();
-    const qint64 left = length - nextFrame;
+    // Until the analysis tells the exact length, the decoder reads on to the end it meets.
+    const std::optional<qint64> length = m_decoder->exactLengthFrames();
+    const qint64 left = length ? *length - nextFrame : qint64(SampleBlock::maxFrames);
     const int frames = left > 0
                            ? m_decoder->read(block.samples.data(),
                                              int(std::min<qint64>(left, SampleBlock::maxFrames)))
                            : 0;
     block.generation = generation;
     block.endOfStream = frames == 0;
-    // The end always lands on the scanned length, so the position then equals the length.
-    block.firstFrame = block.endOfStream ? length : nextFrame;
+    // The end lands on the exact length, so the position then equals the length.
+    block.firstFrame = block.endOfStream ? length.value_or(nextFrame) : nextFrame;
     block.frames = frames;
     nextFrame += frames;
     return block.endOfStream;

@@ -1,5 +1,7 @@
 #include "playback/Mp3Decoder.h"
 
+#include "mp3/Mp3Analyses.h"
+#include "mp3/Mp3Analysis.h"
 #include "mp3/Mpg123Stream.h"
 
 #include <QFile>
@@ -49,7 +51,10 @@ std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const QString& path, MediaStatus& s
     status = plainFileStatus(fd);
     if (status == MediaStatus::Ok)
         status = decoder->startDecoding();
-    return status == MediaStatus::Ok ? std::move(decoder) : nullptr;
+    if (status != MediaStatus::Ok)
+        return nullptr;
+    decoder->m_analysis = Mp3Analyses::shared().of(fd, path);
+    return decoder;
 }
 
 MediaStatus Mp3Decoder::startDecoding()
@@ -58,24 +63,49 @@ MediaStatus Mp3Decoder::startDecoding()
     if (!m_stream)
         return MediaStatus::NotAudio;
     const std::optional<Mpg123Stream::Format> format = m_stream->format();
-    if (!format || !m_stream->decodeAs16Bit(*format) || !m_stream->scan())
+    if (!format || !m_stream->decodeAs16Bit(*format))
         return MediaStatus::NotAudio;
     const qint64 length = m_stream->lengthSamples();
     if (length <= 0)
         return MediaStatus::NotAudio;
     m_rate = format->rate;
     m_channels = format->channels;
-    m_lengthFrames = length;
+    m_estimatedFrames = length;
     return MediaStatus::Ok;
+}
+
+std::optional<qint64> Mp3Decoder::exactLengthFrames() const
+{
+    return m_analysis ? m_analysis->playLengthSamples() : std::nullopt;
+}
+
+// The library trims a stream by the encoder's delay and padding from its first frames on, and
+// stops trimming once a scan finds fewer or more frames than the header frame told; the analysis
+// counts by that scan. Once it has ended, a stream that disagrees is scanned here too (on the
+// decoding thread), so that the sound runs on the clock the analysis and the cuts use.
+void Mp3Decoder::followTheAnalysis()
+{
+    if (m_followsAnalysis || !m_analysis || !m_analysis->indexed())
+        return;
+    m_followsAnalysis = true;
+    try {
+        const Mp3FrameIndex& index = m_analysis->index();
+        if (index.isMp3() && (index.skippedSamples() > 0) != (m_stream->encoderDelay() >= 0))
+            m_stream->scan();
+    } catch (const SurgeryError&) {
+        // A file the analysis could not read plays as the library found it.
+    }
 }
 
 bool Mp3Decoder::seek(qint64 frame)
 {
+    followTheAnalysis();
     return m_stream->seek(frame);
 }
 
 int Mp3Decoder::read(std::int16_t* samples, int maxFrames)
 {
+    followTheAnalysis();
     const size_t frameBytes = sizeof(std::int16_t) * size_t(m_channels);
     return int(m_stream->read(samples, size_t(maxFrames) * frameBytes) / frameBytes);
 }

@@ -1,5 +1,7 @@
 #include "playback/PlaybackSession.h"
 
+#include "mp3/Mp3Analysis.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,12 +49,21 @@ std::unique_ptr<PlaybackSession> PlaybackSession::open(const QString& path, int 
 }
 
 PlaybackSession::PlaybackSession(std::unique_ptr<Mp3Decoder> decoder, int volume)
-    : m_rate(decoder->rate()), m_channels(decoder->channels()), m_lengthMs(decoder->lengthMs()),
+    : m_rate(decoder->rate()), m_channels(decoder->channels()),
+      m_estimatedLengthMs(decoder->estimatedLengthMs()), m_analysis(decoder->analysis()),
       m_volume(volume), m_feed(std::move(decoder), m_ring)
 {
 }
 
 PlaybackSession::~PlaybackSession() = default;
+
+qint64 PlaybackSession::lengthMs() const
+{
+    if (m_analysis)
+        if (const std::optional<qint64> exact = m_analysis->playLengthMs())
+            return *exact;
+    return m_estimatedLengthMs;
+}
 
 qint64 PlaybackSession::positionMs() const
 {

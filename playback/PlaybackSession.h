@@ -27,7 +27,8 @@ public:
                                                  MediaStatus& status);
     ~PlaybackSession();
 
-    qint64 lengthMs() const { return m_lengthMs; }
+    // The exact length once the file's analysis has found it, the decoder's estimate until then.
+    qint64 lengthMs() const;
     // The sound handed to the device so far; equals the length once the file has played out.
     qint64 positionMs() const;
     // Playing turns into stopped here once the file has played out.
@@ -63,7 +64,8 @@ private:
 
     const int m_rate;
     const int m_channels;
-    const qint64 m_lengthMs;
+    const qint64 m_estimatedLengthMs;
+    const std::shared_ptr<Mp3Analysis> m_analysis;
 
     // Shared with the audio callback.
     SampleRing m_ring;

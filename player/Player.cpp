@@ -1,9 +1,12 @@
 #include "player/Player.h"
 
 #include "base/LenientNumber.h"
+#include "base/SurgeryError.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "mp3/Mp3Analyses.h"
 #include "playback/cMCI.h"
+#include "player/QueuedCall.h"
 #include "player/TimeDisplay.h"
 
 #include <QCheckBox>
@@ -30,7 +33,12 @@ QString taggedEntry(const QString& text, const QString& tag)
 
 } // namespace
 
-Player::Player(const Parts& parts, QObject* parent) : QObject(parent), p(parts) {}
+Player::Player(const Parts& parts, QObject* parent)
+    : QObject(parent), p(parts), m_calls(std::make_unique<QueuedCall>(this))
+{
+}
+
+Player::~Player() = default;
 
 bool Player::modeIs(const QString& word)
 {
@@ -49,8 +57,16 @@ void Player::releaseCutMark()
     p.clipEnd->setValue(false);
 }
 
+void Player::forgetOpenFile()
+{
+    ++m_opening;
+    m_analysis.reset();
+    m_lengthExact = true;
+}
+
 void Player::closeChannel()
 {
+    forgetOpenFile();
     p.Timer1->stop();
     p.channel->CloseMCI();
     p.Pos->setLength(0);
@@ -88,19 +104,59 @@ void Player::Play()
 void Player::openCurrentEntry()
 {
     p.channel->CloseMCI();
+    forgetOpenFile();
     const int k = std::max(0, p.lstPlayList->currentRow());
-    p.channel->setFileName(p.lstPlayListPath->item(k)->text());
+    const QString path = p.lstPlayListPath->item(k)->text();
+    p.channel->setFileName(path);
     p.channel->OpenMCI();
 
     const qint64 lengthMs = replyMilliseconds(p.channel->Length());
+    const bool opened = p.channel->lastStatus() == 0;
     p.Pos->setLength(float(lengthMs / 1000));
     p.Pos->SeekTo(0);
     releaseCutMark();
     p.channel->Play(0);
-
-    QListWidgetItem* entry = p.lstPlayList->item(k);
-    entry->setText(taggedEntry(entry->text(), LengthTag(float(lengthMs))));
     p.Timer1->start();
+    if (opened)
+        awaitExactLength(path, k, lengthMs);
+    else
+        tagEntry(k, lengthMs); // nothing plays, so no length is coming
+}
+
+void Player::awaitExactLength(const QString& path, int entry, qint64 estimateMs)
+{
+    try {
+        m_analysis = Mp3Analyses::shared().of(path);
+    } catch (const SurgeryError&) {
+        // Nothing to analyse: the channel's answer is all there is.
+        tagEntry(entry, estimateMs);
+        return;
+    }
+    m_lengthExact = false;
+    m_entry = entry;
+    m_entryPath = path;
+    m_analysis->whenIndexed(
+        m_calls->wrap([this, opening = m_opening] { exactLengthKnown(opening); }));
+}
+
+void Player::exactLengthKnown(quint64 opening)
+{
+    if (opening != m_opening)
+        return;
+    m_analysis.reset();
+    m_lengthExact = true;
+    const qint64 lengthMs = replyMilliseconds(p.channel->Length());
+    // The thumb and the mark stand for times, which the exact length does not change.
+    p.Pos->setLengthKeepingValues(float(lengthMs / 1000));
+    if (m_entry < p.lstPlayListPath->count() &&
+        p.lstPlayListPath->item(m_entry)->text() == m_entryPath)
+        tagEntry(m_entry, lengthMs);
+}
+
+void Player::tagEntry(int entry, qint64 lengthMs)
+{
+    QListWidgetItem* item = p.lstPlayList->item(entry);
+    item->setText(taggedEntry(item->text(), LengthTag(float(lengthMs))));
 }
 
 void Player::Pause()
@@ -168,6 +224,8 @@ void Player::Tick()
     else
         p.clock->ShowClock(ClockText(float(replyMilliseconds(p.channel->Length()) - position)));
 
-    if (replyMilliseconds(p.channel->Length()) == replyMilliseconds(p.channel->Position()))
+    // An estimated length may fall short of the file: only the exact one marks its end.
+    if (m_lengthExact &&
+        replyMilliseconds(p.channel->Length()) == replyMilliseconds(p.channel->Position()))
         Stop();
 }

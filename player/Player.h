@@ -2,8 +2,11 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class cMCI;
+class Mp3Analysis;
+class QueuedCall;
 class MorphButton;
 class QCheckBox;
 class QListWidget;
@@ -34,6 +37,7 @@ public:
     };
 
     explicit Player(const Parts& parts, QObject* parent = nullptr);
+    ~Player() override;
 
     void Play();
     void Pause();
@@ -53,8 +57,20 @@ private:
     bool modeIs(const QString& word);
     void closeChannel();
     void openCurrentEntry();
+    // Until the file's analysis ends, the length shown is the player's estimate; the exact one
+    // follows, and only it goes into the entry's length tag.
+    void awaitExactLength(const QString& path, int entry, qint64 estimateMs);
+    void exactLengthKnown(quint64 opening);
+    void forgetOpenFile();
+    void tagEntry(int entry, qint64 lengthMs);
     void releaseCutMark();
     int thumbMilliseconds() const;
 
     Parts p;
+    std::shared_ptr<Mp3Analysis> m_analysis; // of the open file, while its length is estimated
+    bool m_lengthExact = true;
+    quint64 m_opening = 0; // counts the opens, so that a late length finds its own file
+    int m_entry = 0;       // the entry opened, and its path then
+    QString m_entryPath;
+    std::unique_ptr<QueuedCall> m_calls;
 };

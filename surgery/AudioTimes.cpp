@@ -1,11 +1,13 @@
 #include "surgery/AudioTimes.h"
 
+#include "mp3/Mp3Analyses.h"
 #include "surgery/TimeToBytes.h"
 
 #include <cmath>
 
 AudioTimes::AudioTimes(const QString& file, qint64 playSeconds)
-    : m_file(file), m_playSeconds(playSeconds), m_index(Mp3FrameIndex::ofFile(file))
+    : m_file(file), m_playSeconds(playSeconds), m_analysis(Mp3Analyses::shared().of(file)),
+      m_index(m_analysis->index())
 {
 }
 

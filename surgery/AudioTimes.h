@@ -4,6 +4,9 @@
 #include "mp3/Mp3FrameIndex.h"
 
 #include <QString>
+#include <memory>
+
+class Mp3Analysis;
 
 // Where the times of one file lie in its bytes. In an MP3 file a time lies at the start of the
 // frame that holds it, found through the file's frame index; in data, in proportion to the play
@@ -12,8 +15,9 @@ class AudioTimes
 {
 public:
     // playSeconds, the play length in whole seconds as the player reports it, places the times
-    // of data; an MP3 file places them by its own frames. Throws SurgeryError when the file
-    // cannot be read.
+    // of data; an MP3 file places them by its own frames. The frames come from the file's shared
+    // analysis, waited for here when it still runs, and made afresh when the file has changed
+    // since. Throws SurgeryError when the file cannot be read.
     AudioTimes(const QString& file, qint64 playSeconds);
     // The same over the file's frame index built already, perhaps only up to the latest time the
     // job places (Mp3FrameIndex::ofFileUpTo).
@@ -34,7 +38,8 @@ public:
 private:
     QString m_file;
     qint64 m_playSeconds;
-    Mp3FrameIndex m_index;
+    std::shared_ptr<Mp3Analysis> m_analysis; // keeps the index alive
+    const Mp3FrameIndex& m_index;
 };
 
 // Why the play length of a file cannot be told, in the words the window and varnosk-cli share:

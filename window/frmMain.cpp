@@ -96,8 +96,8 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
                         this);
     new ClipMarkButtons(cut.optClipMark, *cut.Pos, this);
     commands = new SurgeryCommands(
-        {this, &prompts, dialog.get(), channel.get(), &media, [this] { player->CloseFile(); }}, cut,
-        divide, join, this);
+        {this, &prompts, dialog.get(), channel.get(), [this] { player->CloseFile(); }}, cut, divide,
+        join, this);
 
     wireEvents();
     Form_Load();

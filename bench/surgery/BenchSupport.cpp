@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -61,45 +63,6 @@ void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies)
     for (; left >= perBlock; left -= perBlock)
         writeOrStop(file, block);
     writeOrStop(file, piece.repeated(left));
-}
-
-LongTone writeLongTone(const QDir& dir, qint64 size)
-{
-    const QString tone = dir.filePath("tone.mp3");
-    runTool("ffmpeg", {"-v",
-                       "error",
-                       "-y",
-                       "-f",
-                       "lavfi",
-                       "-i",
-                       "sine=frequency=440:duration=10",
-                       "-ar",
-                       "44100",
-                       "-ac",
-                       "2",
-                       "-c:a",
-                       "libmp3lame",
-                       "-b:a",
-                       "128k",
-                       "-write_xing",
-                       "0",
-                       "-id3v2_version",
-                       "0",
-                       tone});
-    const qint64 frames =
-        runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-count_frames",
-                            "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", tone})
-            .trimmed()
-            .toLongLong();
-    QFile toneFile(tone);
-    if (!toneFile.open(QIODevice::ReadOnly) || frames <= 0)
-        stopBenchmark("cannot read the encoded tone");
-    const QByteArray piece = toneFile.readAll();
-    toneFile.remove();
-    const qint64 copies = (size + piece.size() - 1) / piece.size();
-    LongTone repeated{dir.filePath("long.mp3"), copies * frames * 1152 * 1000 / 44100};
-    writeRepeated(repeated.path, piece, copies);
-    return repeated;
 }
 
 void warmCache(const QString& path)
@@ -183,6 +146,65 @@ void printFigure(const char* name, double value)
 {
     std::printf("%s: %.3f\n", name, value);
     std::fflush(stdout);
+}
+
+double longestStallWhile(const std::function<void(QEventLoop& loop)>& start)
+{
+    QEventLoop loop;
+    QTimer pass;
+    pass.setTimerType(Qt::PreciseTimer);
+    pass.setInterval(1);
+    double longest = 0;
+    QElapsedTimer sinceLap;
+    const auto lap = [&] {
+        longest = std::max(longest, sinceLap.nsecsElapsed() / 1e6);
+        sinceLap.restart();
+    };
+    QObject::connect(&pass, &QTimer::timeout, lap);
+    start(loop);
+    sinceLap.start();
+    pass.start();
+    loop.exec();
+    lap();
+    return longest;
+}
+
+ToneMp3 writeToneMp3(const QString& path, qint64 bytes)
+{
+    const QString tone = path + ".tone.mp3";
+    runTool("ffmpeg", {"-v",
+                       "error",
+                       "-y",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "sine=frequency=440:duration=10",
+                       "-ar",
+                       "44100",
+                       "-ac",
+                       "2",
+                       "-c:a",
+                       "libmp3lame",
+                       "-b:a",
+                       "128k",
+                       "-write_xing",
+                       "0",
+                       "-id3v2_version",
+                       "0",
+                       tone});
+    const qint64 frames =
+        runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-count_frames",
+                            "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", tone})
+            .trimmed()
+            .toLongLong();
+    QFile toneFile(tone);
+    if (!toneFile.open(QIODevice::ReadOnly) || frames <= 0)
+        stopBenchmark("cannot read the encoded tone");
+    const QByteArray piece = toneFile.readAll();
+    toneFile.remove();
+    const qint64 copies = (bytes + piece.size() - 1) / piece.size();
+    writeRepeated(path, piece, copies);
+    return {path, copies * frames * 1152 * 1000 / 44100};
 }
 
 int runBenchmark(int argc, char* argv[],

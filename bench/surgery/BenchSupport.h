@@ -14,15 +14,6 @@
 void writeRandomFile(const QString& path, qint64 size, quint64 seed);
 // Writes copies repetitions of the bytes of piece to path.
 void writeRepeated(const QString& path, const QByteArray& piece, qint64 copies);
-// A real MP3 of at least size bytes, long.mp3 in dir: a 10 s tone of 440 Hz at 128 kbit/s,
-// 44100 Hz stereo, encoded once without header frame or tag, its frames repeated.
-struct LongTone
-{
-    QString path;
-    qint64 playMs = 0;
-};
-class QDir;
-LongTone writeLongTone(const QDir& dir, qint64 size);
 // Reads the whole file once, so that every measurement starts from a warm page cache.
 void warmCache(const QString& path);
 
@@ -63,6 +54,21 @@ void resetPeakMemory();
 double peakMemoryMiB();
 
 void printFigure(const char* name, double value);
+
+class QEventLoop;
+// The longest time this thread's event loop went without a pass, from start(loop) until something
+// quits the loop. A timer due every millisecond makes the loop pass at least that often when
+// nothing holds it up, and lets it sleep in between instead of taking a core from a copy.
+double longestStallWhile(const std::function<void(QEventLoop& loop)>& start);
+
+// A real MP3 of at least bytes: a 10 s tone encoded once at 128 kbit/s, 44100 Hz stereo, without
+// tag or header frame, its frames repeated.
+struct ToneMp3
+{
+    QString path;
+    qint64 playMilliseconds = 0;
+};
+ToneMp3 writeToneMp3(const QString& path, qint64 bytes);
 
 // A progress bar nobody looks at.
 class IgnoredProgress : public ProgressSink

@@ -16,7 +16,7 @@ constexpr int Runs = 3;
 
 void measure(const QDir& dir, const QStringList&)
 {
-    const LongTone tone = writeLongTone(dir, GiB);
+    const ToneMp3 tone = writeToneMp3(dir.filePath("long.mp3"), GiB);
     const QString ours = dir.filePath("first-minute-cli.mp3");
     const QString peer = dir.filePath("first-minute-ffmpeg.mp3");
     const auto startRun = [&](const QString& output) {
@@ -45,7 +45,7 @@ void measure(const QDir& dir, const QStringList&)
         {[&] { warmCache(tone.path); },
          [&] {
              const Mp3FrameIndex built = Mp3FrameIndex::ofFile(tone.path);
-             if (!built.isMp3() || built.lengthMs() != tone.playMs)
+             if (!built.isMp3() || built.lengthMs() != tone.playMilliseconds)
                  stopBenchmark("the index of the tone does not tell its length");
          }},
         {[&] { warmCache(tone.path); }, [&] { runTool("cat", {tone.path}, "/dev/null"); }});

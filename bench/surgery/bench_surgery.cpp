@@ -26,30 +26,6 @@ constexpr qint64 MiB = 1 << 20;
 constexpr qint64 GiB = 1024 * MiB;
 constexpr int Runs = 3;
 
-// The longest time this thread's event loop went without a pass, from start(loop) until something
-// quits the loop. A timer due every millisecond makes the loop pass at least that often when
-// nothing holds it up, and lets it sleep in between instead of taking a core from a copy.
-double longestStallWhile(const std::function<void(QEventLoop& loop)>& start)
-{
-    QEventLoop loop;
-    QTimer pass;
-    pass.setTimerType(Qt::PreciseTimer);
-    pass.setInterval(1);
-    double longest = 0;
-    QElapsedTimer sinceLap;
-    const auto lap = [&] {
-        longest = std::max(longest, sinceLap.nsecsElapsed() / 1e6);
-        sinceLap.restart();
-    };
-    QObject::connect(&pass, &QTimer::timeout, lap);
-    start(loop);
-    sinceLap.start();
-    pass.start();
-    loop.exec();
-    lap();
-    return longest;
-}
-
 // Keeps the longest stall of this thread's event loop while work runs beside it, one figure for
 // each run: our copies on the copy thread, as the window runs them, or a peer's tools on a thread
 // of their own, which shows what the same disk work stalls on this machine.
@@ -248,12 +224,12 @@ void joinAgainstCat(const QDir& dir, const QString& original)
 // frame index included), each against ffmpeg copying the same time range without decoding.
 void cutAgainstFfmpeg(const QDir& dir)
 {
-    const LongTone tone = writeLongTone(dir, GiB);
+    const ToneMp3 tone = writeToneMp3(dir.filePath("long.mp3"), GiB);
     const QString& source = tone.path;
     const QString ours = dir.filePath("long-cut.mp3");
     const QString byCli = dir.filePath("long-cli.mp3");
     const QString peer = dir.filePath("long-ffmpeg.mp3");
-    const qint64 playMilliseconds = tone.playMs;
+    const qint64 playMilliseconds = tone.playMilliseconds;
     const qint64 seconds = playMilliseconds / 1000;
     const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
     const Rival ffmpeg{[&] { startRun({peer}, source); },

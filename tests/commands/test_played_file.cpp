@@ -6,6 +6,7 @@
 #include "commands/SurgeryCommands.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "mp3/Mp3Analyses.h"
 #include "playback/cMCI.h"
 #include "player/TimeDisplay.h"
 
@@ -39,15 +40,12 @@ class TestPlayedFile : public QObject
     };
 
     // The play length in whole seconds that the media service reads from the file now.
+    // The length the analysis of the file as it is now finds, in whole seconds.
     static float wholeSecondsNow(const QString& file)
     {
-        cMCI probe;
-        probe.CloseMCI();
-        probe.setFileName(file);
-        probe.OpenMCI();
-        const float seconds = float(probe.Length().trimmed().toLongLong() / 1000);
-        probe.CloseMCI();
-        return seconds;
+        const std::shared_ptr<Mp3Analysis> analysis = Mp3Analyses::shared().of(file);
+        analysis->index();
+        return float(analysis->playLengthMs().value_or(0) / 1000);
     }
 
 private slots:
@@ -144,11 +142,11 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile()
     // The next play opens the file as it is now, and its entry shows the new length once.
     cut.Play->click();
     QVERIFY(rig.window.Timer1()->isActive());
-    const float newSeconds = cut.Pos->Length();
+    const float newSeconds = wholeSecondsNow(playedPath);
     QVERIFY2(newSeconds != oldSeconds, qPrintable(QString::number(newSeconds)));
-    QCOMPARE(newSeconds, wholeSecondsNow(playedPath));
-    QCOMPARE(cut.lstPlayList->item(0)->text(),
-             "1. " + QFileInfo(playedPath).fileName() + LengthTag(newSeconds * 1000));
+    QTRY_COMPARE(cut.lstPlayList->item(0)->text(),
+                 "1. " + QFileInfo(playedPath).fileName() + LengthTag(newSeconds * 1000));
+    QCOMPARE(cut.Pos->Length(), newSeconds);
 }
 
 void TestPlayedFile::jobThatWritesElsewhereLeavesThePlayerAlone()

@@ -1,3 +1,4 @@
+#include "AnalysisGate.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
@@ -8,6 +9,7 @@
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "mp3/Mp3FrameIndex.h"
 #include "player/Player.h"
 #include "surgery/CopyRunner.h"
 
@@ -43,6 +45,12 @@ class TestSurgeryCommands : public QObject
             writeFile(path(name), patternBytes(size, seed));
             return path(name);
         }
+        // An MP3 file that plays 200.17 s: a stream of 2.53 s, 79 times back to back.
+        QString makeLongMp3(const QString& name)
+        {
+            writeFile(path(name), longMp3());
+            return path(name);
+        }
         // The file, as long as the player is told it plays, added to the playlist and playing.
         void play(const QString& file, qint64 lengthMs)
         {
@@ -59,6 +67,11 @@ class TestSurgeryCommands : public QObject
             drive::showPanel(window, panel);
         }
     };
+
+    static QByteArray longMp3()
+    {
+        return readFile(fixturePath("tone440-cbr128-frames-only.mp3")).repeated(79);
+    }
 
     static const inline QString Saved = "Part of music has been saved successfully";
     static const inline QString Divided = "Your file has been divided successfully";
@@ -95,6 +108,7 @@ private slots:
     void insertTimeOutOfRealTime_data();
     void insertTimeOutOfRealTime();
     void middleModeUsesFile1sOwnLengthWhileThePlayerHoldsAnother();
+    void middleModeChecksTheTimeOnceFile1sLengthIsKnown();
     void aJoinThatFailsLeavesFile1AsItWas();
     void aJoinOfTwoFormatsIsAnError();
     void insertModeEnablesTheTimeBoxes_data();
@@ -513,43 +527,41 @@ void TestSurgeryCommands::joinChecksFile1BeforeFile2()
 void TestSurgeryCommands::eachModeJoinsAndReports_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<qint64>("size1");
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("seconds");
-    QTest::addColumn<qint64>("head"); // bytes of file 1 before file 2
+    QTest::addColumn<qint64>("atMs"); // the middle mode's insert time
     QTest::addColumn<QString>("message");
 
     const QString middling = "File has been attached as a middling successfully";
-    QTest::newRow("start") << 0 << qint64(300) << "00"
+    QTest::newRow("start") << 0 << "00"
                            << "00" << qint64(0)
                            << "File has been attached as a begining successfully";
-    QTest::newRow("end") << 1 << qint64(300) << "00"
-                         << "00" << qint64(300)
-                         << "File has been attached as a ending successfully";
-    // File 1 plays for 200.999 s.
-    QTest::newRow("middle at 1:40") << 2 << qint64(4000000) << "1"
-                                    << "40" << qint64(2000000) << middling;
-    QTest::newRow("middle at the very end") << 2 << qint64(4000000) << "3"
-                                            << "20" << qint64(4000000) << middling;
-    QTest::newRow("minutes abc, 30 s") << 2 << qint64(4000000) << "abc"
-                                       << "30" << qint64(600000) << middling;
-    QTest::newRow("half a minute") << 2 << qint64(4000000) << "0.5"
-                                   << "" << qint64(600000) << middling;
+    QTest::newRow("end") << 1 << "00"
+                         << "00" << qint64(0) << "File has been attached as a ending successfully";
+    // File 1 plays for 200.17 s.
+    QTest::newRow("middle at 1:40") << 2 << "1"
+                                    << "40" << qint64(100000) << middling;
+    QTest::newRow("middle at the last whole second") << 2 << "3"
+                                                     << "20" << qint64(200000) << middling;
+    QTest::newRow("minutes abc, 30 s") << 2 << "abc"
+                                       << "30" << qint64(30000) << middling;
+    QTest::newRow("half a minute") << 2 << "0.5"
+                                   << "" << qint64(30000) << middling;
 }
 
 void TestSurgeryCommands::eachModeJoinsAndReports()
 {
     QFETCH(int, mode);
-    QFETCH(qint64, size1);
     QFETCH(QString, minutes);
     QFETCH(QString, seconds);
-    QFETCH(qint64, head);
+    QFETCH(qint64, atMs);
     QFETCH(QString, message);
 
     Rig rig;
-    const QString file1 = rig.makeFile("one.mp3", size1);
+    // The middle mode needs file 1's length, which only a file that plays has.
+    const QString file1 = mode == 2 ? rig.makeLongMp3("one.mp3") : rig.makeFile("one.mp3", 300);
+    const QByteArray old = readFile(file1);
     const QString file2 = rig.makeFile("two.mp3", 200, 2);
-    rig.media.addFile(file1, 200999);
     drive::pickJoin(rig.window, rig.prompts, file1, file2);
     rig.join().optMerge[mode]->click();
     rig.divide().txtTime[0]->setText(minutes);
@@ -563,7 +575,9 @@ void TestSurgeryCommands::eachModeJoinsAndReports()
     drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(), QStringList{finishBox(message + InTrash.arg("one.mp3"))});
-    const QByteArray old = patternBytes(size1);
+    const qint64 head = mode == 0   ? 0
+                        : mode == 1 ? old.size()
+                                    : Mp3FrameIndex::ofBytes(old).byteAtMs(atMs);
     QCOMPARE(readFile(file1), old.left(head) + patternBytes(200, 2) + old.mid(head));
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList{"~one.mp3"});
     QVERIFY(shownWhileCopying);
@@ -573,34 +587,30 @@ void TestSurgeryCommands::eachModeJoinsAndReports()
 
 void TestSurgeryCommands::insertTimeOutOfRealTime_data()
 {
-    using State = SimulatedMediaService::State;
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("seconds");
-    // A time that fits no file is refused before file 1's length is asked for, which would
-    // stop the player.
-    QTest::addColumn<State>("player");
+    // A time that fits no file is refused before file 1's length is asked for; none stops the
+    // player, which plays another file.
     QTest::newRow("0:00") << "0"
-                          << "0" << State::Playing;
+                          << "0";
     QTest::newRow("nothing typed") << ""
-                                   << "" << State::Playing;
+                                   << "";
     QTest::newRow("-1 min") << "-1"
-                            << "30" << State::Playing;
+                            << "30";
     QTest::newRow("-3 s") << "1"
-                          << "-3" << State::Playing;
+                          << "-3";
     QTest::newRow("1 s beyond 200 s") << "3"
-                                      << "21" << State::Closed;
+                                      << "21";
 }
 
 void TestSurgeryCommands::insertTimeOutOfRealTime()
 {
     QFETCH(QString, minutes);
     QFETCH(QString, seconds);
-    QFETCH(SimulatedMediaService::State, player);
     Rig rig;
     rig.play(rig.makeFile("other.mp3", 1000, 3), 62000);
     rig.showActive("cmdJoin");
-    const QString file1 = rig.makeFile("one.mp3", 4000000);
-    rig.media.addFile(file1, 200999);
+    const QString file1 = rig.makeLongMp3("one.mp3");
     drive::pickJoin(rig.window, rig.prompts, file1, rig.makeFile("two.mp3", 200, 2));
     rig.join().optMerge[2]->click();
     rig.divide().txtTime[0]->setText(minutes);
@@ -609,12 +619,13 @@ void TestSurgeryCommands::insertTimeOutOfRealTime()
     const FolderSnapshot before = rig.snapshot();
 
     rig.join().fltMerge->click();
+    drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(), QStringList{errorBox("out of real time")});
     QCOMPARE(rig.divide().txtTime[0]->text(), QString());
     QCOMPARE(rig.divide().txtTime[1]->text(), QString());
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
-    QCOMPARE(rig.media.state(), player);
+    QCOMPARE(rig.media.state(), SimulatedMediaService::State::Playing);
     // The box is on the divide panel; it has the focus as soon as that panel shows.
     drive::showPanel(rig.window, "cmdDivide");
     QCOMPARE(QApplication::focusWidget(), rig.divide().txtTime[0]);
@@ -624,8 +635,7 @@ void TestSurgeryCommands::middleModeUsesFile1sOwnLengthWhileThePlayerHoldsAnothe
 {
     Rig rig;
     rig.play(rig.makeFile("other.mp3", 1000, 3), 62000);
-    const QString file1 = rig.makeFile("one.mp3", 4000000);
-    rig.media.addFile(file1, 200999);
+    const QString file1 = rig.makeLongMp3("one.mp3");
     drive::pickJoin(rig.window, rig.prompts, file1, rig.makeFile("two.mp3", 200, 2));
     rig.join().optMerge[2]->click();
     // 100 s: beyond the 62 s of the file that plays, within the 200 s of file 1.
@@ -638,11 +648,38 @@ void TestSurgeryCommands::middleModeUsesFile1sOwnLengthWhileThePlayerHoldsAnothe
     QCOMPARE(rig.messages(),
              QStringList{finishBox("File has been attached as a middling successfully" +
                                    InTrash.arg("one.mp3"))});
-    const QByteArray old = patternBytes(4000000);
-    QCOMPARE(readFile(file1), old.left(2000000) + patternBytes(200, 2) + old.mid(2000000));
-    QVERIFY(rig.media.commands().contains("Open \"" + file1 + "\" Alias CurrMp3"));
-    // Learning the length closed every channel, the player's too.
-    QCOMPARE(rig.media.state(), SimulatedMediaService::State::Closed);
+    const QByteArray old = longMp3();
+    const qint64 head = Mp3FrameIndex::ofBytes(old).byteAtMs(100000);
+    QCOMPARE(readFile(file1), old.left(head) + patternBytes(200, 2) + old.mid(head));
+    // File 1's length came from its analysis: no channel opened it, and the player plays on.
+    QVERIFY(!rig.media.commands().contains("Open \"" + file1 + "\" Alias CurrMp3"));
+    QCOMPARE(rig.media.state(), SimulatedMediaService::State::Playing);
+}
+
+// Pressed while file 1's analysis still runs, the join waits for it on the copy thread, and a time
+// beyond file 1's end is refused then, before anything is written.
+void TestSurgeryCommands::middleModeChecksTheTimeOnceFile1sLengthIsKnown()
+{
+    Rig rig;
+    AnalysisGate gate;
+    const QString file1 = rig.makeLongMp3("one.mp3");
+    drive::pickJoin(rig.window, rig.prompts, file1, rig.makeFile("two.mp3", 200, 2));
+    rig.join().optMerge[2]->click();
+    rig.divide().txtTime[0]->setText("3");
+    rig.divide().txtTime[1]->setText("21");
+    const FolderSnapshot before = rig.snapshot();
+
+    rig.join().fltMerge->click();
+    QVERIFY(rig.window.surgery().copyRunning());
+    QVERIFY(!rig.join().Progress->isHidden());
+    QCOMPARE(rig.messages(), QStringList());
+    gate.release();
+    drive::awaitCopy(rig.window);
+
+    QCOMPARE(rig.messages(), QStringList{errorBox("out of real time")});
+    QCOMPARE(rig.divide().txtTime[0]->text(), QString());
+    QCOMPARE(rig.divide().txtTime[1]->text(), QString());
+    QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
 }
 
 void TestSurgeryCommands::aJoinThatFailsLeavesFile1AsItWas()
@@ -897,9 +934,10 @@ void TestSurgeryCommands::nothingEmptyIsCalledSuccess_data()
         << "song.mp3"
         << "0:10"
         << "Cannot join \"FILE1\": the file is empty.";
+    // File 1's length, which the middle mode reads first, comes from what plays in it.
     QTest::newRow("join in the middle: an empty file 2")
         << "2"
-        << "song.mp3"
+        << "long.mp3"
         << "empty.mp3"
         << "0:10"
         << "Cannot join \"FILE2\": the file is empty.";
@@ -916,6 +954,7 @@ void TestSurgeryCommands::nothingEmptyIsCalledSuccess()
     rig.makeFile("song.mp3", 4000000);
     rig.makeFile("empty.mp3", 0);
     rig.makeFile("small.mp3", 1000);
+    rig.makeLongMp3("long.mp3");
     const QString path1 = QDir(rig.dir.path()).filePath(file1);
     const QString path2 = QDir(rig.dir.path()).filePath(file2);
     const QString folder = rig.path("parts");

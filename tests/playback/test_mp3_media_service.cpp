@@ -2,6 +2,7 @@
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
 #include "base/LenientNumber.h"
+#include "mp3/Mp3Analyses.h"
 #include "playback/MediaStatus.h"
 #include "playback/cMCI.h"
 
@@ -59,6 +60,9 @@ class TestMp3MediaService : public QObject
         const quint32 openStatus =
             processMediaService().execute(QStringLiteral("Status CurrMp3 Length"), nullptr);
         QVERIFY2(openStatus == 0, qPrintable(QStringLiteral("%1 did not open").arg(path)));
+        // The length is exact once the file's analysis has ended; the decoder's estimate stands
+        // in until then.
+        Mp3Analyses::shared().of(path)->index();
     }
 
     void playToTheEnd(cMCI& channel)

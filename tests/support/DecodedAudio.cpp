@@ -21,11 +21,13 @@ DecodedAudio decodeMp3File(const QString& path)
         return audio;
     audio.rate = decoder->rate();
     audio.channels = decoder->channels();
-    audio.samples.resize(size_t(decoder->lengthFrames() * audio.channels));
+    // To the end the decoder meets: the length it tells may be an estimate until the file's
+    // analysis ends.
+    constexpr int block = 4096;
     qint64 done = 0;
-    while (done < decoder->lengthFrames()) {
-        const int read = decoder->read(audio.samples.data() + done * audio.channels,
-                                       int(std::min<qint64>(decoder->lengthFrames() - done, 4096)));
+    for (;;) {
+        audio.samples.resize(size_t((done + block) * audio.channels));
+        const int read = decoder->read(audio.samples.data() + done * audio.channels, block);
         if (read <= 0)
             break;
         done += read;

@@ -540,7 +540,8 @@ void TestBadInput::playingABadFile()
     drive::addAndPlay(rig.window, rig.prompts, song);
     rig.window.playerController().Tick();
 
-    QCOMPARE(rig.cut().lstPlayList->item(0)->text(), "1. song.mp3" + tag);
+    // The length tag waits for the file's analysis.
+    QTRY_COMPARE(rig.cut().lstPlayList->item(0)->text(), "1. song.mp3" + tag);
     QCOMPARE(rig.window.lstPlayListPath()->item(0)->text(), song);
     QCOMPARE(rig.cut().Pos->Length(), seconds);
     // A file that cannot be played stops the clock at its first tick, and says nothing.
@@ -573,7 +574,7 @@ void TestBadInput::oddNamesWorkEverywhere()
     const FolderSnapshot before = rig.snapshot();
 
     drive::addAndPlay(rig.window, rig.prompts, song);
-    QCOMPARE(rig.cut().lstPlayList->item(0)->text(), "1. " + name + " - [00:02]");
+    QTRY_COMPARE(rig.cut().lstPlayList->item(0)->text(), "1. " + name + " - [00:02]");
     QCOMPARE(rig.window.lstPlayListPath()->item(0)->text(), song);
     QCOMPARE(rig.cut().Pos->Length(), 2.0f);
 

@@ -165,7 +165,8 @@ void TestOutsideFiles::outsideFilesPlayAndGetTheirLengthTag()
     rig.window.openFiles({path("b c.mp3")});
     rig.cut().Play->click();
 
-    QCOMPARE(entries(rig.cut().lstPlayList), QStringList{"1. b c.mp3 - [03:05]"});
+    // The tag follows once the file's analysis has ended.
+    QTRY_COMPARE(entries(rig.cut().lstPlayList), QStringList{"1. b c.mp3 - [03:05]"});
 }
 
 void TestOutsideFiles::nothingReadableLeavesThePlaylistAsItWas()

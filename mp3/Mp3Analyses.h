@@ -1,0 +1,53 @@
+#pragma once
+
+#include "mp3/Mp3Analysis.h"
+
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The analyses of the files in use, one per file, made one at a time on a thread of their own.
+// A file is known by its device and inode; one whose size or modification time has changed since
+// is analysed again. Finished analyses are kept up to a memory budget, the longest unused dropped
+// first; whoever still holds one keeps it.
+class Mp3Analyses
+{
+public:
+    static constexpr qint64 defaultBudgetBytes = qint64(256) << 20;
+
+    explicit Mp3Analyses(qint64 budgetBytes = defaultBudgetBytes);
+    ~Mp3Analyses();
+    Mp3Analyses(const Mp3Analyses&) = delete;
+    Mp3Analyses& operator=(const Mp3Analyses&) = delete;
+
+    // The one set of the process.
+    static Mp3Analyses& shared();
+
+    // The analysis of the file open as fd, started on the analysis thread when there is none for
+    // the file in its present state. Returns at once; path names the file in errors. Nothing when
+    // fd cannot be asked what it is.
+    std::shared_ptr<Mp3Analysis> of(int fd, const QString& path);
+    // The same for the regular file path names; throws SurgeryError when it cannot be opened.
+    std::shared_ptr<Mp3Analysis> of(const QString& path);
+
+    // The memory the finished analyses kept here hold together.
+    qint64 bytesHeld() const;
+    // Seam for tests and the benchmark: every analysis started afterwards passes gate first.
+    void setGate(Mp3Analysis::Gate gate);
+
+private:
+    void work();
+    void keepWithinBudget(); // with m_mutex held
+
+    const qint64 m_budgetBytes;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Mp3Analysis>> m_kept; // the most recently used last
+    std::deque<std::weak_ptr<Mp3Analysis>> m_queue;
+    Mp3Analysis::Gate m_gate;
+    bool m_quit = false;
+    std::thread m_worker; // last: started once everything it uses exists
+};

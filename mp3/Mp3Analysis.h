@@ -1,0 +1,101 @@
+#pragma once
+
+#include "base/SurgeryError.h"
+#include "mp3/Mp3FrameIndex.h"
+
+#include <QString>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+// Which file, as the system knows it, and in which state: the same device and inode with the
+// same size and modification time is the same bytes as far as anyone can tell.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+
+    // Nothing when fd cannot be asked.
+    static std::optional<FileIdentity> of(int fd);
+    bool sameFile(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode;
+    }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// What one file holds, found once and shared by the player and every job: its frame index, its
+// exact play length and its stream's format. It is made in stages, each published as it ends:
+// first the index and the length, which the jobs wait for; per-frame levels would follow as a
+// stage of their own.
+class Mp3Analysis
+{
+public:
+    // Takes ownership of fd, which must be the file identity describes.
+    Mp3Analysis(int fd, const QString& path, const FileIdentity& identity);
+    ~Mp3Analysis();
+    Mp3Analysis(const Mp3Analysis&) = delete;
+    Mp3Analysis& operator=(const Mp3Analysis&) = delete;
+
+    const QString& path() const { return m_path; }
+    const FileIdentity& identity() const { return m_identity; }
+
+    // Makes the index, unless another thread does or did; returns once it is there (or failed).
+    void run();
+    // Never blocks.
+    bool indexed() const;
+    // Waits for the index, making it on this thread if nobody has started yet. Throws the
+    // SurgeryError met while reading the file.
+    const Mp3FrameIndex& index();
+    // The play length in whole milliseconds as the player plays the file, once known; nothing
+    // while the analysis runs, and for a file the player finds no audio in.
+    std::optional<qint64> playLengthMs() const;
+    // The same in samples per channel at the file's rate.
+    std::optional<qint64> playLengthSamples() const;
+    // The first frame's header, for the stream's format; nothing for data.
+    std::optional<Mp3FrameHeader> format() const;
+
+    // Called once the index is there (or failed), on the thread that made it; at once when it
+    // already is.
+    void whenIndexed(std::function<void()> call);
+
+    // The memory the finished analysis holds.
+    qint64 bytesHeld() const;
+
+    // Seam for tests and the benchmark: runs before the work starts, on the thread that does it.
+    using Gate = std::function<void()>;
+    void setGate(Gate gate) { m_gate = std::move(gate); }
+
+private:
+    enum class State
+    {
+        Waiting,
+        Indexing,
+        Indexed,
+    };
+    void analyse();
+
+    const QString m_path;
+    const FileIdentity m_identity;
+    int m_fd;
+    Gate m_gate;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
+    State m_state = State::Waiting;
+    std::optional<Mp3FrameIndex> m_index;
+    struct PlayLength
+    {
+        qint64 samples;
+        int rate;
+    };
+    std::optional<PlayLength> m_playLength;
+    std::exception_ptr m_failure;
+    std::vector<std::function<void()>> m_whenIndexed;
+};

@@ -1,0 +1,153 @@
+// Play never waits for the analysis of a file: sound, clock and marks go on while it runs, and
+// the exact length, the playlist's length tag and any job wait for it instead. A gate holds the
+// analyses back until the test lets them go, so the order of events is fixed, not a race.
+#include "AnalysisGate.h"
+#include "GeneratedFiles.h"
+#include "WindowDriving.h"
+#include "WindowRig.h"
+#include "commands/SurgeryCommands.h"
+#include "controls/MorphButton.h"
+#include "controls/ProgressBar.h"
+#include "controls/SeekLine.h"
+#include "mp3/Mp3Analyses.h"
+#include "player/TimeDisplay.h"
+
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    return readFile(QString(VARNOSK_FIXTURES) + "/" + name);
+}
+
+} // namespace
+
+class TestPlayWhileAnalysing : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // Four copies of a 2.5 s stream back to back: ten seconds without tags or header frame.
+    QString tenSeconds(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        writeFile(path, fixture("tone440-cbr128-frames-only.mp3").repeated(4));
+        return path;
+    }
+
+    static void play(RealMediaWindowRig& rig, const QString& path)
+    {
+        rig.prompts.answerOpen({path});
+        rig.cut().OpenFiles->click();
+        rig.cut().Play->click();
+    }
+
+    // Marks from the thumb's second on for two seconds, while it plays.
+    static void markTwoSeconds(RealMediaWindowRig& rig)
+    {
+        const CutPanel& cut = rig.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1, 8000);
+        const float start = cut.Pos->Value();
+        cut.optClipMark[0]->click();
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= start + 2, 8000);
+        cut.optClipMark[1]->click();
+    }
+
+    static QString entry(RealMediaWindowRig& rig) { return rig.cut().lstPlayList->item(0)->text(); }
+
+    static QByteArray markedBytes(const QByteArray& source, const SeekLine& line)
+    {
+        const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
+        const qint64 start = index.byteAtMs(qint64(line.ClipMarkLeft()) * 1000);
+        const qint64 end =
+            index.byteAtMs(qint64(line.ClipMarkLeft() + line.ClipMarkWidth()) * 1000);
+        return source.mid(start, end - start);
+    }
+
+private slots:
+    void playGoesOnWhileTheAnalysisRuns()
+    {
+        const QString path = tenSeconds("ten seconds.mp3");
+        const qint64 exactMs = Mp3FrameIndex::ofFile(path).lengthMs();
+        RealMediaWindowRig rig;
+        AnalysisGate gate;
+
+        play(rig, path);
+        // Back in the test, so Play has returned, and the analysis has not ended.
+        const std::shared_ptr<Mp3Analysis> analysis = Mp3Analyses::shared().of(path);
+        QVERIFY(!analysis->indexed());
+        QCOMPARE(entry(rig), QString("1. ten seconds.mp3"));
+
+        markTwoSeconds(rig);
+        const float markLeft = rig.cut().Pos->ClipMarkLeft();
+        const float markWidth = rig.cut().Pos->ClipMarkWidth();
+        QVERIFY(rig.digits() != "0000");
+        QVERIFY(!analysis->indexed());
+        QCOMPARE(entry(rig), QString("1. ten seconds.mp3"));
+
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(entry(rig), "1. ten seconds.mp3" + LengthTag(float(exactMs)),
+                                  8000);
+        QCOMPARE(rig.cut().Pos->Length(), float(exactMs / 1000));
+        // The mark keeps its seconds.
+        QCOMPARE(rig.cut().Pos->ClipMarkLeft(), markLeft);
+        QCOMPARE(rig.cut().Pos->ClipMarkWidth(), markWidth);
+    }
+
+    void aCutPressedWhileTheAnalysisRunsHoldsTheMarkedAudio()
+    {
+        const QString path = tenSeconds("cut while analysing.mp3");
+        const QString target = m_dir.filePath("cut.mp3");
+        RealMediaWindowRig rig;
+        AnalysisGate gate;
+        play(rig, path);
+        markTwoSeconds(rig);
+
+        rig.prompts.answerSave(target);
+        rig.cut().fltCutAndSave->click();
+        // The cut waits for the analysis on the copy thread, its bar shown.
+        QVERIFY(rig.window.surgery().copyRunning());
+        QVERIFY(!Mp3Analyses::shared().of(path)->indexed());
+        QVERIFY(!rig.join().Progress->isHidden());
+        gate.release();
+        drive::awaitCopy(rig.window);
+
+        QCOMPARE(rig.prompts.messages().size(), 1);
+        QCOMPARE(rig.prompts.messages()[0].text,
+                 QString("Part of music has been saved successfully"));
+        QCOMPARE(readFile(target), markedBytes(readFile(path), *rig.cut().Pos));
+    }
+
+    // The file played is replaced under its name before the cut: the cut is placed by the frames
+    // of the file it copies, analysed anew, not by those of the file that played.
+    void aFileReplacedBetweenPlayAndCutIsAnalysedAgain()
+    {
+        const QString path = tenSeconds("replaced.mp3");
+        const QString target = m_dir.filePath("cut of replaced.mp3");
+        RealMediaWindowRig rig;
+        play(rig, path);
+        const std::shared_ptr<Mp3Analysis> played = Mp3Analyses::shared().of(path);
+        played->index();
+        markTwoSeconds(rig);
+
+        // Junk before the frames moves every frame of the new file.
+        const QByteArray replacement = QByteArray(1000, '\0') + readFile(path);
+        const QString other = m_dir.filePath("replacement.mp3");
+        writeFile(other, replacement);
+        QVERIFY(::rename(qPrintable(other), qPrintable(path)) == 0);
+        drive::cutTo(rig.window, rig.prompts, target);
+
+        QCOMPARE(rig.prompts.messages().size(), 1);
+        QCOMPARE(rig.prompts.messages()[0].text,
+                 QString("Part of music has been saved successfully"));
+        QVERIFY(Mp3Analyses::shared().of(path) != played);
+        QCOMPARE(readFile(target), markedBytes(replacement, *rig.cut().Pos));
+    }
+};
+
+QTEST_MAIN(TestPlayWhileAnalysing)
+#include "test_play_while_analysing.moc"
