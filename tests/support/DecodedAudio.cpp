@@ -1,5 +1,6 @@
 #include "DecodedAudio.h"
 
+#include "mp3/Mp3Analysis.h"
 #include "playback/Mp3Decoder.h"
 
 #include <QTemporaryFile>
@@ -19,6 +20,9 @@ DecodedAudio decodeMp3File(const QString& path)
     const std::unique_ptr<Mp3Decoder> decoder = Mp3Decoder::open(path, status);
     if (!decoder)
         return audio;
+    // As the player plays it once the file's analysis has ended, whose clock the decoder follows.
+    if (decoder->analysis())
+        decoder->analysis()->index();
     audio.rate = decoder->rate();
     audio.channels = decoder->channels();
     // To the end the decoder meets: the length it tells may be an estimate until the file's
