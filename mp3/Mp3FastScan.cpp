@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sys/mman.h>
 
 namespace {
 
@@ -40,6 +41,53 @@ bool playsLikeTheFirst(const std::optional<Mp3FrameHeader>& header, quint32 form
 {
     return header && header->format() == format && (header->word() & 3) != reservedEmphasis;
 }
+
+// Room for count frames. A long file's frames take tens of megabytes, which the kernel hands out
+// a page at a time on first touch unless asked for huge pages.
+void reserveFrames(std::vector<Mp3Frame>& frames, size_t count)
+{
+    frames.reserve(count);
+    constexpr quintptr hugePage = 2 << 20;
+    const auto begin = (quintptr(frames.data()) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = quintptr(frames.data() + frames.capacity()) & ~(hugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The sizes of the frames of one Layer III format. Frames differ only in bitrate and padding, and
+// a stream repeats few bitrates, so each header word is taken apart once: the scan then costs
+// little more than reading.
+class FrameSizes
+{
+public:
+    explicit FrameSizes(quint32 format) : m_format(format) {}
+
+    // The size of the frame whose header starts bytes, or 0 where none of the format starts.
+    int of(QByteArrayView bytes)
+    {
+        if (bytes.size() < 4)
+            return 0;
+        m_word = quint32(quint8(bytes[0])) << 24 | quint32(quint8(bytes[1])) << 16 |
+                 quint32(quint8(bytes[2])) << 8 | quint8(bytes[3]);
+        const quint32 key = m_word & ~paddingBit;
+        if (key != m_key) {
+            const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::parse(key);
+            if (!playsLikeTheFirst(header, m_format))
+                return 0;
+            m_key = key;
+            m_unpaddedBytes = header->frameBytes();
+        }
+        return m_unpaddedBytes + ((m_word & paddingBit) ? 1 : 0); // Layer III pads by one byte
+    }
+    quint32 lastWord() const { return m_word; }
+
+private:
+    static constexpr quint32 paddingBit = 1 << 9;
+    quint32 m_format;
+    quint32 m_word = 0;
+    quint32 m_key = 0; // no header word has its sync bits clear
+    int m_unpaddedBytes = 0;
+};
 
 // A first frame that names a header frame which our reading did not take for one, where the
 // library might.
@@ -126,13 +174,14 @@ std::optional<Mp3FastScan> fastScanMp3Stream(ByteWindow& file, const Mp3TagLayou
     // Room for every frame at the first one's size, so that the frames of a long file are not
     // moved again and again.
     if (framesNeeded == std::numeric_limits<qint64>::max())
-        scan.frames.reserve(size_t((end - at) / first->frameBytes() + 1));
+        reserveFrames(scan.frames, size_t((end - at) / first->frameBytes() + 1));
+    FrameSizes sizes(format);
     while (at < end) {
-        const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(file.view(at, 4));
-        if (!playsLikeTheFirst(header, format) || header->frameBytes() > end - at)
+        const int frameBytes = sizes.of(file.view(at, 4));
+        if (frameBytes == 0 || frameBytes > end - at)
             return std::nullopt;
-        scan.frames.push_back({at, quint32(header->frameBytes()), header->word()});
-        at += header->frameBytes();
+        scan.frames.push_back({at, quint32(frameBytes), sizes.lastWord()});
+        at += frameBytes;
         const qint64 read = qint64(scan.frames.size());
         if (read >= framesNeeded && read >= fewestFrames && at < end) {
             scan.reachedEnd = false;
