@@ -12,7 +12,8 @@ AudioTimes::AudioTimes(const QString& file, qint64 playSeconds)
 }
 
 AudioTimes::AudioTimes(const QString& file, Mp3FrameIndex index, qint64 playSeconds)
-    : m_file(file), m_playSeconds(playSeconds), m_index(std::move(index))
+    : m_file(file), m_playSeconds(playSeconds),
+      m_ownIndex(std::make_shared<const Mp3FrameIndex>(std::move(index))), m_index(*m_ownIndex)
 {
 }
 

@@ -38,7 +38,9 @@ public:
 private:
     QString m_file;
     qint64 m_playSeconds;
-    std::shared_ptr<Mp3Analysis> m_analysis; // keeps the index alive
+    // What keeps the index alive: the shared analysis, or an index built for this job alone.
+    std::shared_ptr<Mp3Analysis> m_analysis;
+    std::shared_ptr<const Mp3FrameIndex> m_ownIndex;
     const Mp3FrameIndex& m_index;
 };
 
