@@ -1,10 +1,8 @@
-// Prints, on the 1 GiB 128 kbit/s tone MP3, each a median of three runs beside its peer:
+// Prints, on the 1 GiB 128 kbit/s tone MP3, a median of three runs beside its peer:
 //   cli_cut_first_minute_vs_ffmpeg_copy   varnosk-cli cut of 0:00-1:00 against ffmpeg -ss 0 -t 60
 //                                         -c copy, both flushed to disk (target: at most 0.5)
-//   index_1GiB_vs_cat                     the frame index of the whole file against
-//                                         cat FILE > /dev/null, from a warm page cache
+// (The index of the whole file against cat is bench_open's open_scan_vs_cat.)
 #include "BenchSupport.h"
-#include "mp3/Mp3FrameIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,18 +38,6 @@ void measure(const QDir& dir, const QStringList&)
     printFigure("ffmpeg_copy_first_minute_ms", cut.peer);
     printFigure("cli_cut_first_minute_vs_ffmpeg_copy", cut.ratio);
 
-    const Timings index = medianOf(
-        Runs,
-        {[&] { warmCache(tone.path); },
-         [&] {
-             const Mp3FrameIndex built = Mp3FrameIndex::ofFile(tone.path);
-             if (!built.isMp3() || built.lengthMs() != tone.playMilliseconds)
-                 stopBenchmark("the index of the tone does not tell its length");
-         }},
-        {[&] { warmCache(tone.path); }, [&] { runTool("cat", {tone.path}, "/dev/null"); }});
-    printFigure("index_1GiB_ms", index.ours);
-    printFigure("cat_1GiB_ms", index.peer);
-    printFigure("index_1GiB_vs_cat", index.ratio);
     for (const QString& path : {tone.path, ours, peer})
         QFile::remove(path);
 }
