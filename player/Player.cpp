@@ -196,10 +196,13 @@ void Player::PlaylistDoubleClicked()
 void Player::SeekReleased()
 {
     const int ms = thumbMilliseconds();
-    if (modeIs("paused") || modeIs("stopped"))
+    if (modeIs("paused") || modeIs("stopped")) {
         p.channel->SeekTo(float(ms));
-    else
+        // Nothing plays to move the clock: it shows the new place at once.
+        showClock(ms);
+    } else {
         p.channel->Play(float(ms));
+    }
 }
 
 void Player::VolumeReleased()
@@ -215,14 +218,19 @@ void Player::MuteClicked()
         VolumeReleased();
 }
 
+void Player::showClock(qint64 positionMs)
+{
+    if (p.clock->ShowElapsed())
+        p.clock->ShowClock(ClockText(float(positionMs)));
+    else
+        p.clock->ShowClock(ClockText(float(replyMilliseconds(p.channel->Length()) - positionMs)));
+}
+
 void Player::Tick()
 {
     const qint64 position = replyMilliseconds(p.channel->Position());
     p.Pos->SeekTo(float(position / 1000));
-    if (p.clock->ShowElapsed())
-        p.clock->ShowClock(ClockText(float(position)));
-    else
-        p.clock->ShowClock(ClockText(float(replyMilliseconds(p.channel->Length()) - position)));
+    showClock(position);
 
     // An estimated length may fall short of the file: only the exact one marks its end.
     if (m_lengthExact &&

@@ -65,6 +65,8 @@ private:
     void tagEntry(int entry, qint64 lengthMs);
     void releaseCutMark();
     int thumbMilliseconds() const;
+    // The clock at a place in the file, elapsed or remaining as it is set.
+    void showClock(qint64 positionMs);
 
     Parts p;
     std::shared_ptr<Mp3Analysis> m_analysis; // of the open file, while its length is estimated

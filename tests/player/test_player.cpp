@@ -55,6 +55,8 @@ class TestPlayer : public QObject
 private slots:
     void transitions_data();
     void transitions();
+    void aSeekWhileStillShowsTheNewPlaceAtOnce_data();
+    void aSeekWhileStillShowsTheNewPlaceAtOnce();
     void playWhilePlayingRestartsWithoutSecondTag();
     void forwardWrapsAndReopensOneEntryList();
     void forwardWhilePausedResumesPausedFile();
@@ -163,6 +165,34 @@ void TestPlayer::transitions_data()
             << State::Stopped << Event::SeekRelease
             << QStringList{Mode, Mode, "Seek CurrMp3 To 40000"} << State::Stopped << false << 0;
     }
+}
+
+// Paused or stopped, nothing plays to move the clock: a release on the bar shows its place there
+// and then, elapsed or remaining.
+void TestPlayer::aSeekWhileStillShowsTheNewPlaceAtOnce_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<bool>("elapsed");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("paused, elapsed") << State::Paused << true << "0040";
+    QTest::newRow("stopped, elapsed") << State::Stopped << true << "0040";
+    QTest::newRow("paused, remaining") << State::Paused << false << "0225"; // 3:05 - 0:40
+}
+
+void TestPlayer::aSeekWhileStillShowsTheNewPlaceAtOnce()
+{
+    QFETCH(State, state);
+    QFETCH(bool, elapsed);
+    QFETCH(QString, digits);
+    Rig rig;
+    rig.enter(state);
+    rig.window.clock().setShowElapsed(elapsed);
+    rig.cut().Pos->SeekTo(40);
+
+    emit rig.cut().Pos->Scroll();
+
+    QCOMPARE(rig.digits(), digits);
+    QCOMPARE(rig.timerOn(), false);
 }
 
 void TestPlayer::transitions()
