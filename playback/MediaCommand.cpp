@@ -20,7 +20,7 @@ constexpr QLatin1StringView anyTimeFormat("<format>");
 
 struct Shape
 {
-    std::array<QLatin1StringView, 5> words; // unused places stay empty
+    std::array<QLatin1StringView, 6> words; // unused places stay empty
     Verb verb;
 
     qsizetype size() const
@@ -37,6 +37,7 @@ constexpr QLatin1StringView w(const char* word)
 const std::array shapes{
     Shape{{w("Close"), w("All")}, Verb::CloseAll},
     Shape{{w("Play"), anyAlias, w("from"), anyNumber}, Verb::Play},
+    Shape{{w("Play"), anyAlias, w("from"), anyNumber, w("to"), anyNumber}, Verb::Play},
     Shape{{w("Seek"), anyAlias, w("To"), anyNumber}, Verb::Seek},
     Shape{{w("Stop"), anyAlias}, Verb::Stop},
     Shape{{w("Pause"), anyAlias}, Verb::Pause},
@@ -47,6 +48,12 @@ const std::array shapes{
     Shape{{w("Setaudio"), anyAlias, w("Volume"), w("to"), anyNumber}, Verb::SetVolume},
     Shape{{w("Set"), anyAlias, w("time"), w("format"), anyTimeFormat}, Verb::SetTimeFormat},
 };
+
+// Where the shape's first number stands.
+qsizetype numberAt(const Shape& shape)
+{
+    return std::find(shape.words.begin(), shape.words.end(), anyNumber) - shape.words.begin();
+}
 
 bool sameWord(QStringView a, QLatin1StringView b)
 {
@@ -84,7 +91,7 @@ ParsedMediaCommand parseOpen(const QString& text)
     QString path = text.mid(openPrefix.size(), text.size() - openPrefix.size() - openSuffix.size());
     if (path.size() >= 2 && path.startsWith(u'"') && path.endsWith(u'"'))
         path = path.mid(1, path.size() - 2);
-    return {MediaStatus::Ok, {Verb::Open, path, 0}};
+    return {MediaStatus::Ok, {Verb::Open, path, 0, std::nullopt}};
 }
 
 // Ok when the words have the shape; otherwise the most telling failure, or UnknownCommand
@@ -100,8 +107,14 @@ MediaStatus match(const Shape& shape, const QStringList& words, MediaCommand& co
             if (!sameWord(word, aliasWord))
                 return MediaStatus::UnknownAlias;
         } else if (expected == anyNumber) {
-            if (MediaStatus status = readNumber(word, command.number); status != MediaStatus::Ok)
+            // The first number is the command's; a second one is where playing stops.
+            qint64 number = 0;
+            if (MediaStatus status = readNumber(word, number); status != MediaStatus::Ok)
                 return status;
+            if (i == numberAt(shape))
+                command.number = number;
+            else
+                command.until = number;
         } else if (expected == anyTimeFormat) {
             if (!isMilliseconds(word))
                 return MediaStatus::UnsupportedTimeFormat;

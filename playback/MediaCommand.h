@@ -3,6 +3,7 @@
 #include "playback/MediaStatus.h"
 
 #include <QString>
+#include <optional>
 
 // One command text of the media channel, taken apart.
 struct MediaCommand
@@ -26,6 +27,8 @@ struct MediaCommand
     Verb verb = Verb::CloseAll;
     QString path;      // Open: the file, its outer quotes removed
     qint64 number = 0; // SetVolume, Play, Seek
+    // Play: where playing stops ("Play CurrMp3 from A to B"); to the end of the file without.
+    std::optional<qint64> until;
 
     // Every command but these three needs a file open under the alias.
     bool needsOpenFile() const

@@ -42,7 +42,7 @@ MediaStatus Mp3MediaService::run(const MediaCommand& command, QString* reply)
     case Verb::SetTimeFormat: // milliseconds, the only format there is
         return MediaStatus::Ok;
     case Verb::Play:
-        return m_session->playFrom(command.number);
+        return m_session->playFrom(command.number, command.until);
     case Verb::Seek:
         return m_session->seekTo(command.number);
     case Verb::Stop:

@@ -79,9 +79,11 @@ PlaybackMode PlaybackSession::mode()
     return m_mode;
 }
 
-MediaStatus PlaybackSession::playFrom(qint64 ms)
+MediaStatus PlaybackSession::playFrom(qint64 ms, std::optional<qint64> untilMs)
 {
-    if (!startGeneration(ms))
+    if (untilMs && (*untilMs < ms || !withinFile(*untilMs)))
+        return MediaStatus::OutOfRange;
+    if (!startGeneration(ms, untilMs ? (*untilMs * m_rate + 999) / 1000 : noEndFrame))
         return MediaStatus::OutOfRange;
     m_mode = PlaybackMode::Playing;
     m_output->setRunning(true);
@@ -131,12 +133,14 @@ bool PlaybackSession::withinFile(qint64 ms) const
     return ms >= 0 && ms <= lengthMs();
 }
 
-bool PlaybackSession::startGeneration(qint64 ms)
+bool PlaybackSession::startGeneration(qint64 ms, qint64 endFrame)
 {
     if (!withinFile(ms))
         return false;
     // Rounded up, so that the position read back right away is ms again.
     m_startFrame = (ms * m_rate + 999) / 1000;
+    // Published with the generation below, which the callback reads first.
+    m_endFrame.store(endFrame, std::memory_order_relaxed);
     const quint32 generation = (m_generation.load(std::memory_order_relaxed) + 1) & generationMask;
     m_generation.store(generation, std::memory_order_release);
     m_feed.restart(generation, m_startFrame);
@@ -157,6 +161,7 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
 {
     const quint32 generation = m_generation.load(std::memory_order_acquire);
     const int volume = m_volume.load(std::memory_order_relaxed);
+    const qint64 endFrame = m_endFrame.load(std::memory_order_relaxed);
     int done = 0;
     while (done < frames && primed(generation)) {
         SampleBlock* block = m_ring.readable();
@@ -169,7 +174,14 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
             releaseFront();
             continue;
         }
-        const int count = std::min(frames - done, block->frames - m_framesTakenFromFront);
+        // A range played with an end stops there, as the file's own end would stop it.
+        const qint64 at = block->firstFrame + m_framesTakenFromFront;
+        if (at >= endFrame) {
+            m_playhead.store(packPlayhead(generation, true, at), std::memory_order_release);
+            break;
+        }
+        const int count = int(std::min<qint64>(
+            {frames - done, block->frames - m_framesTakenFromFront, endFrame - at}));
         copyWithVolume(samples + done * m_channels,
                        block->samples.data() + m_framesTakenFromFront * m_channels,
                        count * m_channels, volume);

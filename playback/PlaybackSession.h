@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <atomic>
+#include <limits>
 #include <memory>
+#include <optional>
 
 enum class PlaybackMode
 {
@@ -34,7 +36,8 @@ public:
     // Playing turns into stopped here once the file has played out.
     PlaybackMode mode();
 
-    MediaStatus playFrom(qint64 ms);
+    // Plays from ms to untilMs, or to the end; a range not within the file changes nothing.
+    MediaStatus playFrom(qint64 ms, std::optional<qint64> untilMs = std::nullopt);
     void pause();
     void resume();
     void stop();
@@ -59,8 +62,10 @@ private:
     bool primed(quint32 generation);
     Playhead playhead() const;
     bool withinFile(qint64 ms) const;
-    // Next generation starting at the frame of ms; false when ms lies past the end.
-    bool startGeneration(qint64 ms);
+    // Next generation starting at the frame of ms and ending before endFrame; false when ms lies
+    // past the end.
+    bool startGeneration(qint64 ms, qint64 endFrame = noEndFrame);
+    static constexpr qint64 noEndFrame = std::numeric_limits<qint64>::max();
 
     const int m_rate;
     const int m_channels;
@@ -72,8 +77,9 @@ private:
     std::atomic<quint32> m_generation{0};
     std::atomic<quint64> m_playhead{0}; // packed Playhead, written by the callback
     std::atomic<int> m_volume;
-    int m_framesTakenFromFront = 0; // callback only
-    quint32 m_primedGeneration = 0; // callback only
+    std::atomic<qint64> m_endFrame{noEndFrame}; // of the current generation
+    int m_framesTakenFromFront = 0;             // callback only
+    quint32 m_primedGeneration = 0;             // callback only
 
     // Caller side.
     PlaybackMode m_mode = PlaybackMode::Stopped;

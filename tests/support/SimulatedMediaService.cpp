@@ -28,8 +28,9 @@ quint32 SimulatedMediaService::execute(const QString& command, QString* reply)
 
 void SimulatedMediaService::setPosition(qint64 ms)
 {
-    m_position = std::min(ms, length());
-    if (m_state == State::Playing && m_position == length())
+    const qint64 end = m_state == State::Playing ? m_until : length();
+    m_position = std::min(ms, end);
+    if (m_state == State::Playing && m_position == end)
         m_state = State::Stopped;
 }
 
@@ -52,9 +53,11 @@ MediaStatus SimulatedMediaService::run(const MediaCommand& command, QString* rep
     case Verb::SetTimeFormat:
         return MediaStatus::Ok;
     case Verb::Play:
-        if (command.number > length())
+        if (command.number > length() ||
+            (command.until && (*command.until < command.number || *command.until > length())))
             return MediaStatus::OutOfRange;
         m_position = command.number;
+        m_until = command.until.value_or(length());
         m_state = State::Playing;
         return MediaStatus::Ok;
     case Verb::Seek:

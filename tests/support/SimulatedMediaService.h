@@ -38,7 +38,8 @@ public:
     State state() const { return m_state; }
     QString openFile() const { return m_file; }
     qint64 position() const { return m_position; }
-    // Playback moved on to ms; a playing file that reaches its end has played out and stops.
+    // Playback moved on to ms; a playing file that reaches its end, or the end of the range it
+    // plays, has played out and stops.
     void setPosition(qint64 ms);
     int volume() const { return m_volume; }
 
@@ -54,5 +55,6 @@ private:
     State m_state = State::Closed;
     QString m_file;
     qint64 m_position = 0;
+    qint64 m_until = 0; // where the file playing stops
     int m_volume = 1000;
 };
