@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 [[noreturn]] void stopBenchmark(const QString& why)
@@ -166,6 +167,26 @@ double longestStallWhile(const std::function<void(QEventLoop& loop)>& start)
     pass.start();
     loop.exec();
     lap();
+    return longest;
+}
+
+double longestStallBeside(const std::function<void()>& work)
+{
+    std::thread worker;
+    std::exception_ptr failure;
+    const double longest = longestStallWhile([&](QEventLoop& loop) {
+        worker = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    });
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return longest;
 }
 

@@ -60,6 +60,8 @@ class QEventLoop;
 // quits the loop. A timer due every millisecond makes the loop pass at least that often when
 // nothing holds it up, and lets it sleep in between instead of taking a core from a copy.
 double longestStallWhile(const std::function<void(QEventLoop& loop)>& start);
+// The longest stall while work runs on a thread of its own; its failure is thrown here.
+double longestStallBeside(const std::function<void()>& work);
 
 // A real MP3 of at least bytes: a 10 s tone encoded once at 128 kbit/s, 44100 Hz stereo, without
 // tag or header frame, its frames repeated.

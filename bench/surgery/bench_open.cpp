@@ -17,10 +17,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -60,22 +58,7 @@ double playStall(const QString& path)
 
 double catStall(const QString& path)
 {
-    std::thread reader;
-    std::exception_ptr failure;
-    const double stall = longestStallWhile([&](QEventLoop& loop) {
-        reader = std::thread([&] {
-            try {
-                runTool("cat", {path}, "/dev/null");
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-    });
-    reader.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return stall;
+    return longestStallBeside([&] { runTool("cat", {path}, "/dev/null"); });
 }
 
 void measure(const QDir& dir, const QStringList&)

@@ -16,9 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -45,21 +43,7 @@ public:
 
     void beside(const std::function<void()>& work)
     {
-        std::thread worker;
-        std::exception_ptr failure;
-        m_longest.push_back(longestStallWhile([&](QEventLoop& loop) {
-            worker = std::thread([&] {
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-            });
-        }));
-        worker.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        m_longest.push_back(longestStallBeside(work));
     }
 
     // The median of the runs' longest stalls.
