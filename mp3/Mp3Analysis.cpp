@@ -3,17 +3,45 @@
 #include "mp3/ByteWindow.h"
 #include "mp3/Mp3StreamScan.h"
 
+#include <QCryptographicHash>
+#include <QtEndian>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+namespace {
+
+// A digest of the first and last 64 KiB, where tags, header frames and a cut's or a part's
+// own edges lie; nothing when they cannot be read.
+std::optional<quint64> digestOfEnds(int fd, qint64 size)
+{
+    constexpr qint64 span = 64 * 1024;
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    std::vector<char> bytes(span);
+    for (const qint64 from : {qint64(0), std::max<qint64>(span, size - span)}) {
+        const qint64 count = std::min(span, size - from);
+        if (count <= 0)
+            break;
+        if (::pread(fd, bytes.data(), size_t(count), off_t(from)) != count)
+            return std::nullopt;
+        digest.addData(QByteArrayView(bytes.data(), count));
+    }
+    return qFromLittleEndian<quint64>(digest.result().constData());
+}
+
+} // namespace
 
 std::optional<FileIdentity> FileIdentity::of(int fd)
 {
     struct stat info;
     if (::fstat(fd, &info) != 0)
         return std::nullopt;
+    const std::optional<quint64> ends = digestOfEnds(fd, qint64(info.st_size));
+    if (!ends)
+        return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino, qint64(info.st_size),
-                        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+                        qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, *ends};
 }
 
 Mp3Analysis::Mp3Analysis(int fd, const QString& path, const FileIdentity& identity)
@@ -79,6 +107,12 @@ bool Mp3Analysis::indexed() const
 {
     const std::lock_guard lock(m_mutex);
     return m_state == State::Indexed;
+}
+
+bool Mp3Analysis::waitIndexed(std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_done.wait_for(lock, limit, [this] { return m_state == State::Indexed; });
 }
 
 const Mp3FrameIndex& Mp3Analysis::index()

@@ -4,6 +4,7 @@
 #include "mp3/Mp3FrameIndex.h"
 
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -13,13 +14,17 @@
 #include <vector>
 
 // Which file, as the system knows it, and in which state: the same device and inode with the
-// same size and modification time is the same bytes as far as anyone can tell.
+// same size, modification time and bytes at both ends is the same bytes as far as anyone can
+// tell. The ends count because a file deleted and written again at once may get the freed inode
+// back with the same size and, on file systems that keep time in ticks, the same time: a cut
+// written twice under one name in a few milliseconds is such a file.
 struct FileIdentity
 {
     dev_t device = 0;
     ino_t inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0;
+    quint64 endsDigest = 0;
 
     // Nothing when fd cannot be asked.
     static std::optional<FileIdentity> of(int fd);
@@ -50,6 +55,8 @@ public:
     void run();
     // Never blocks.
     bool indexed() const;
+    // Waits at most limit for the index, made elsewhere; whether it is there.
+    bool waitIndexed(std::chrono::milliseconds limit) const;
     // Waits for the index, making it on this thread if nobody has started yet. Throws the
     // SurgeryError met while reading the file.
     const Mp3FrameIndex& index();
@@ -87,7 +94,7 @@ private:
     Gate m_gate;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_done;
+    mutable std::condition_variable m_done;
     State m_state = State::Waiting;
     std::optional<Mp3FrameIndex> m_index;
     struct PlayLength

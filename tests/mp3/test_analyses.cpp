@@ -11,7 +11,9 @@
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestAnalyses : public QObject
@@ -76,6 +78,30 @@ private slots:
         QCOMPARE(after->index().lengthSamples(), lengthOf("sweep-vbr-stereo.mp3"));
         // The old analysis still describes the old bytes for whoever holds it.
         QCOMPARE(before->index().lengthSamples(), lengthOf("tone440-cbr128-stereo.mp3"));
+    }
+
+    // A file written again with bytes of the same length, its time set back as it was (as a
+    // file deleted and written at once may get its inode, size and time back): the bytes differ.
+    void aFileOfTheSameSizeAndTimeWrittenAgainIsAnalysedAgain()
+    {
+        Mp3Analyses analyses;
+        const QByteArray tone = fixture("tone440-cbr128-stereo.mp3");
+        const QString path = copyOf("tone440-cbr128-stereo.mp3", "same size.mp3");
+        struct stat before;
+        QVERIFY(::stat(qPrintable(path), &before) == 0);
+        const std::shared_ptr<Mp3Analysis> first = analyses.of(path);
+        QCOMPARE(first->index().lengthSamples(), lengthOf("tone440-cbr128-stereo.mp3"));
+
+        // The same bytes less the last frame, with zeros where it was.
+        const Mp3FrameIndex frames = Mp3FrameIndex::ofBytes(tone);
+        const qint64 lastFrame = frames.frames().back().offset;
+        writeFile(path, tone.left(lastFrame) + QByteArray(tone.size() - lastFrame, '\0'));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, qPrintable(path), times, 0) == 0);
+
+        const std::shared_ptr<Mp3Analysis> again = analyses.of(path);
+        QVERIFY(again != first);
+        QCOMPARE(again->index().frames().size(), frames.frames().size() - 1);
     }
 
     // The jobs take their frames from the shared analyses: a cut of a file replaced since it was
