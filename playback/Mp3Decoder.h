@@ -46,6 +46,7 @@ private:
     explicit Mp3Decoder(int fd);
     MediaStatus startDecoding(); // opens the file for the library, which reads its first frames
     void followTheAnalysis();
+    void waitForTheAnalysisOfASmallFile();
 
     BufferedFile m_file; // declared first: the stream reading it goes before it
     std::unique_ptr<Mpg123Stream> m_stream;
@@ -54,4 +55,7 @@ private:
     qint64 m_estimatedFrames = 0;
     std::shared_ptr<Mp3Analysis> m_analysis;
     bool m_followsAnalysis = false;
+    bool m_started = false; // whether a read or a seek has been asked yet
+    qint64 m_nextFrame = 0; // where the next read starts, on the library's clock of the time
+    qint64 m_fileSize = 0;
 };
