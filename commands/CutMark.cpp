@@ -41,7 +41,7 @@ void cutMarked(const QString& source, const QString& target, const CutMark& mark
     cutSourceLength(source, files);
     const qint64 playSeconds = playSecondsFromLength(mark.LengthReply, source);
     const MarkSeconds marked = markSeconds(mark.ClipMarkLeft, mark.ClipMarkWidth);
-    CutSeconds(AudioTimes(source, playSeconds), target, marked.from, marked.to, bar, files);
+    CutSeconds(AudioTimes(source, playSeconds, &bar), target, marked.from, marked.to, bar, files);
 }
 
 std::optional<QString> cutRefusedBeforeSaving(const QString& source, const QString& lengthReply)

@@ -81,6 +81,7 @@ SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
 {
     connect(runner, &CopyRunner::progressed, this,
             [this](float value) { report.bar->setValue(value); });
+    connect(runner, &CopyRunner::waitingForTheFile, this, [this] { report.bar->setWorking(); });
     connect(runner, &CopyRunner::finished, this, &SurgeryCommands::copyEnded);
     connect(cut.fltCutAndSave, &MorphButton::Click, this, &SurgeryCommands::fltCutAndSave_Click);
     connect(divide.fltDivide, &MorphButton::Click, this, &SurgeryCommands::fltDivide_Click);

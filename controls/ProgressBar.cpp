@@ -5,6 +5,7 @@
 #include "controls/PropertyBag.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 constexpr int TwipsPerPixel = 15;
 constexpr QSize DefaultSize(200, 20);
 constexpr quint32 Blue = rgbNumber(0, 0, 255);
+constexpr int WorkingStepMs = 40;
 
 } // namespace
 
@@ -56,6 +58,8 @@ void ProgressBar::setMax(float max)
 
 void ProgressBar::setValue(float value)
 {
+    if (m_working)
+        m_working->stop();
     m_value = value;
     update();
 }
@@ -100,6 +104,38 @@ double ProgressBar::filledFraction() const
     return std::min(fraction, 1.0);
 }
 
+void ProgressBar::setWorking()
+{
+    if (!m_working) {
+        m_working = new QTimer(this);
+        m_working->setInterval(WorkingStepMs);
+        connect(m_working, &QTimer::timeout, this, [this] {
+            ++m_workingStep;
+            update();
+        });
+    }
+    m_workingStep = 0;
+    m_working->start();
+    update();
+}
+
+bool ProgressBar::isWorking() const
+{
+    return m_working && m_working->isActive();
+}
+
+// A fifth of the bar, from one end to the other and back in two seconds.
+void ProgressBar::paintWorking(QPainter& painter, const QRect& inside)
+{
+    const int block = std::max(1, inside.width() / 5);
+    const int travel = inside.width() - block;
+    const int steps = 1000 / WorkingStepMs;
+    const int phase = m_workingStep % (2 * steps);
+    const int along = phase < steps ? phase : 2 * steps - phase;
+    const QRect part(inside.left() + travel * along / steps, inside.top(), block, inside.height());
+    painter.fillRect(part, colorFromNumber(m_foreColor, palette()));
+}
+
 QRect ProgressBar::innerRect() const
 {
     const int border = m_borderStyle == FixedSingle ? 1 : 0;
@@ -131,6 +167,10 @@ void ProgressBar::paintEvent(QPaintEvent*)
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     const QRect inside = innerRect();
+    if (isWorking()) {
+        paintWorking(painter, inside);
+        return;
+    }
     const int filled = int(std::lround(filledFraction() * inside.width()));
     if (filled <= 0)
         return;

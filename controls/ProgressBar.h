@@ -4,6 +4,8 @@
 #include <optional>
 
 class PropertyBag;
+class QPainter;
+class QTimer;
 
 // A plain horizontal progress bar: a filled rectangle that grows from the left edge. The
 // owner sets the scale with Min and Max and writes Value, the filled width in scale units.
@@ -29,7 +31,12 @@ public:
     // Writing 0 is ignored.
     void setMax(float max);
     float Value() const { return m_value; }
+    // Ends a wait shown by setWorking.
     void setValue(float value);
+    // Shows that a job works though it cannot tell how far it has come: a block runs to and fro
+    // until the next value.
+    void setWorking();
+    bool isWorking() const;
     quint32 BackColor() const { return m_backColor; }
     void setBackColor(quint32 colour);
     quint32 ForeColor() const { return m_foreColor; }
@@ -47,6 +54,7 @@ protected:
 
 private:
     QRect innerRect() const;
+    void paintWorking(QPainter& painter, const QRect& inside);
     float span() const;
     void setScale(float min, float max);
 
@@ -56,6 +64,8 @@ private:
         float max;
     };
 
+    QTimer* m_working = nullptr; // runs while the bar shows a wait
+    int m_workingStep = 0;
     int m_borderStyle = FixedSingle;
     std::optional<Scale> m_scale; // none while the control measures in twips
     float m_value = 0;

@@ -1,13 +1,26 @@
 #include "surgery/AudioTimes.h"
 
 #include "mp3/Mp3Analyses.h"
+#include "mp3/Mp3Analysis.h"
+#include "surgery/ProgressSink.h"
 #include "surgery/TimeToBytes.h"
 
 #include <cmath>
 
-AudioTimes::AudioTimes(const QString& file, qint64 playSeconds)
+namespace {
+
+const Mp3FrameIndex& indexOf(Mp3Analysis& analysis, ProgressSink* bar)
+{
+    if (bar && !analysis.indexed())
+        bar->waitingForTheFile();
+    return analysis.index();
+}
+
+} // namespace
+
+AudioTimes::AudioTimes(const QString& file, qint64 playSeconds, ProgressSink* bar)
     : m_file(file), m_playSeconds(playSeconds), m_analysis(Mp3Analyses::shared().of(file)),
-      m_index(m_analysis->index())
+      m_index(indexOf(*m_analysis, bar))
 {
 }
 

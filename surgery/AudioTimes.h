@@ -7,6 +7,7 @@
 #include <memory>
 
 class Mp3Analysis;
+class ProgressSink;
 
 // Where the times of one file lie in its bytes. In an MP3 file a time lies at the start of the
 // frame that holds it, found through the file's frame index; in data, in proportion to the play
@@ -18,7 +19,8 @@ public:
     // of data; an MP3 file places them by its own frames. The frames come from the file's shared
     // analysis, waited for here when it still runs, and made afresh when the file has changed
     // since. Throws SurgeryError when the file cannot be read.
-    AudioTimes(const QString& file, qint64 playSeconds);
+    // A bar given is told when the job has to wait for the analysis.
+    AudioTimes(const QString& file, qint64 playSeconds, ProgressSink* bar = nullptr);
     // The same over the file's frame index built already, perhaps only up to the latest time the
     // job places (Mp3FrameIndex::ofFileUpTo).
     AudioTimes(const QString& file, Mp3FrameIndex index, qint64 playSeconds);

@@ -10,7 +10,10 @@ namespace {
 class SignalledProgress : public ProgressSink
 {
 public:
-    explicit SignalledProgress(std::function<void(float)> send) : m_send(std::move(send)) {}
+    SignalledProgress(std::function<void(float)> send, std::function<void()> sendWaiting)
+        : m_send(std::move(send)), m_sendWaiting(std::move(sendWaiting))
+    {
+    }
 
     float value() const override { return m_value; }
     void setValue(float value) override
@@ -18,9 +21,11 @@ public:
         m_value = value;
         m_send(value);
     }
+    void waitingForTheFile() override { m_sendWaiting(); }
 
 private:
     std::function<void(float)> m_send;
+    std::function<void()> m_sendWaiting;
     float m_value = 0;
 };
 
@@ -43,7 +48,8 @@ void CopyRunner::start(Job job, const QString& output)
     m_failure.reset();
     m_cancelled = false;
     m_thread = QThread::create([this, job = std::move(job), output] {
-        SignalledProgress bar([this](float value) { emit progressed(value); });
+        SignalledProgress bar([this](float value) { emit progressed(value); },
+                              [this] { emit waitingForTheFile(); });
         ChunkFiles files({}, m_faults);
         files.setStopRequest([this] { return m_cancelled.load(); });
         try {

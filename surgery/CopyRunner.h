@@ -49,6 +49,8 @@ public:
 
 signals:
     void progressed(float value);
+    // The copy waits for its file to be read through first; progressed ends the wait.
+    void waitingForTheFile();
     // The copy has ended and the runner is free again; failure() tells how it went.
     void finished();
 

@@ -122,7 +122,7 @@ void CutSeconds(const QString& source, const QString& target, double fromSeconds
 {
     // A missing, empty or folder source is reported for what it is before its times are read.
     cutSourceLength(source, files);
-    CutSeconds(AudioTimes(source, playSeconds), target, fromSeconds, toSeconds, bar, files);
+    CutSeconds(AudioTimes(source, playSeconds, &bar), target, fromSeconds, toSeconds, bar, files);
 }
 
 void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
@@ -157,7 +157,7 @@ void Divide(const QString& source, const QString& folder, int count, ProgressSin
                                .arg(source)
                                .arg(count)
                                .arg(MostParts));
-    const AudioTimes times(source, 0);
+    const AudioTimes times(source, 0, &bar);
     const QList<qint64> boundaries = divideBoundaries(times.index(), count);
     if (boundaries.isEmpty())
         throw SurgeryError(

@@ -123,13 +123,13 @@ CopyPlan mp3JoinPlan(const QString& file1, const AudioTimes& times1, const Audio
     throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
 }
 
-CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at,
+CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
                   const ChunkFiles& files)
 {
     joinFileLength(file1, files);
     joinFileLength(file2, files);
-    const AudioTimes times1(file1, at.playSeconds);
-    const AudioTimes times2(file2, 0);
+    const AudioTimes times1(file1, at.playSeconds, &bar);
+    const AudioTimes times2(file2, 0, &bar);
     refuseMixedFormats(times1, times2);
     if (times1.isMp3() && times2.isMp3())
         return mp3JoinPlan(file1, times1, times2, at);
@@ -178,7 +178,7 @@ qint64 joinFileLength(const QString& file, const ChunkFiles& files)
 void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
           const ChunkFiles& files)
 {
-    const CopyPlan plan = joinPlan(file1, file2, at, files);
+    const CopyPlan plan = joinPlan(file1, file2, at, bar, files);
     try {
         runCopy(plan, bar, files);
     } catch (...) {

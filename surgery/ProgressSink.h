@@ -13,6 +13,10 @@ public:
 
     void advance(float step) { setValue(value() + step); }
 
+    // The job waits for its file to be read through once (its analysis) and cannot yet tell how
+    // far it has come; the next value ends the wait.
+    virtual void waitingForTheFile() {}
+
     // After each chunk: the bytes written so far of all the copy writes. For a bar of its own,
     // which the window's whole steps would leave standing still on a copy of many chunks.
     virtual void bytesWritten(qint64 done, qint64 total)

@@ -113,8 +113,13 @@ private slots:
         QVERIFY(rig.window.surgery().copyRunning());
         QVERIFY(!Mp3Analyses::shared().of(path)->indexed());
         QVERIFY(!rig.join().Progress->isHidden());
+        // It shows that it works though it cannot tell how far, by a block that moves.
+        QTRY_VERIFY(rig.join().Progress->isWorking());
+        const QImage before = rig.join().Progress->grab().toImage();
+        QTRY_VERIFY(rig.join().Progress->grab().toImage() != before);
         gate.release();
         drive::awaitCopy(rig.window);
+        QVERIFY(!rig.join().Progress->isWorking());
 
         QCOMPARE(rig.prompts.messages().size(), 1);
         QCOMPARE(rig.prompts.messages()[0].text,
