@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -35,8 +34,12 @@ void FrameLevels::setPeak(qsizetype frame, int peak)
 
 int peakOf(const std::int16_t* samples, qsizetype count)
 {
-    int peak = 0;
-    for (qsizetype k = 0; k < count; ++k)
-        peak = std::max(peak, std::abs(int(samples[k])));
-    return peak;
+    // The highest and the lowest apart, which the compiler turns into vector instructions.
+    std::int16_t highest = 0;
+    std::int16_t lowest = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        highest = std::max(highest, samples[k]);
+        lowest = std::min(lowest, samples[k]);
+    }
+    return std::max(int(highest), -int(lowest));
 }
