@@ -89,52 +89,61 @@ int LevelStrip::columnOf(qsizetype frame) const
     return m_line.pixelOf(float(secondsAt(frame) * m_unitsPerSecond));
 }
 
+void LevelStrip::markGap(qsizetype first, qsizetype end)
+{
+    // A silence that long holds whole frames for all but a frame at either end.
+    if (secondsAt(end) - secondsAt(first) < shortestGapSeconds - 2 * m_frameSeconds)
+        return;
+    // Columns wholly within the silence, or at least the one at its middle.
+    const int columns = int(m_gap.size());
+    const int left = columnOf(first);
+    const int right = columnOf(end);
+    const int middle =
+        m_line.pixelOf(float((secondsAt(first) + secondsAt(end)) / 2 * m_unitsPerSecond));
+    for (int x = std::max(0, std::min(left + 1, middle));
+         x <= std::min(columns - 1, std::max(right - 1, middle)); ++x)
+        m_gap[size_t(x)] = true;
+}
+
 void LevelStrip::drawColumns()
 {
-    const int columns = width();
-    m_columns = QImage(std::max(columns, 1), StripHeight, QImage::Format_RGB32);
-    m_columns.fill(Qt::black);
+    const int columns = std::max(width(), 1);
     const qsizetype frames = m_levels ? m_levels->framesLevelled() : 0;
-    m_drawn = {frames, m_line.Length(), columns};
-    if (frames == 0 || m_line.Length() <= 0)
-        return;
-
-    std::vector<float> loudest(size_t(columns), LevelStrip::bottomDb - 1);
-    std::vector<bool> gap(size_t(columns), false);
-    const auto markGap = [&](qsizetype first, qsizetype end) {
-        // A silence that long holds whole frames for all but a frame at either end.
-        if (secondsAt(end) - secondsAt(first) < shortestGapSeconds - 2 * m_frameSeconds)
-            return;
-        // Columns wholly within the silence, or at least the one at its middle.
-        const int left = columnOf(first);
-        const int right = columnOf(end);
-        const int middle =
-            m_line.pixelOf(float((secondsAt(first) + secondsAt(end)) / 2 * m_unitsPerSecond));
-        for (int x = std::max(0, std::min(left + 1, middle));
-             x <= std::min(columns - 1, std::max(right - 1, middle)); ++x)
-            gap[size_t(x)] = true;
-    };
-    qsizetype silentFrom = -1;
-    for (qsizetype k = 0; k < frames; ++k) {
-        const float db = m_levels->peakDb(k);
-        const int x = columnOf(k);
-        if (x >= 0 && x < columns)
-            loudest[size_t(x)] = std::max(loudest[size_t(x)], db);
-        if (db <= silenceDb) {
-            if (silentFrom < 0)
-                silentFrom = k;
-        } else if (silentFrom >= 0) {
-            markGap(silentFrom, k);
-            silentFrom = -1;
-        }
+    const Drawn now{frames, m_line.Length(), columns};
+    // Levels that only grew add to the columns; anything else draws them afresh.
+    if (now.length != m_drawn.length || now.width != m_drawn.width || frames < m_drawn.frames ||
+        m_drawn.frames < 0) {
+        m_loudest.assign(size_t(columns), bottomDb - 1);
+        m_gap.assign(size_t(columns), false);
+        m_drawn.frames = 0;
+        m_silentFrom = -1;
     }
-    if (silentFrom >= 0)
-        markGap(silentFrom, frames);
+    if (now.length > 0) {
+        for (qsizetype k = m_drawn.frames; k < frames; ++k) {
+            const float db = m_levels->peakDb(k);
+            const int x = columnOf(k);
+            if (x >= 0 && x < columns)
+                m_loudest[size_t(x)] = std::max(m_loudest[size_t(x)], db);
+            if (db <= silenceDb) {
+                if (m_silentFrom < 0)
+                    m_silentFrom = k;
+            } else if (m_silentFrom >= 0) {
+                markGap(m_silentFrom, k);
+                m_silentFrom = -1;
+            }
+        }
+        // A silence still open at the end of the levels so far shows as far as it goes.
+        if (m_silentFrom >= 0)
+            markGap(m_silentFrom, frames);
+    }
+    m_drawn = now;
 
+    m_columns = QImage(columns, StripHeight, QImage::Format_RGB32);
+    m_columns.fill(Qt::black);
     QPainter painter(&m_columns);
     painter.setPen(ClockGreen);
     for (int x = 0; x < columns; ++x) {
-        const int height = gap[size_t(x)] ? 0 : heightOf(loudest[size_t(x)]);
+        const int height = m_gap[size_t(x)] ? 0 : heightOf(m_loudest[size_t(x)]);
         if (height > 0)
             painter.drawLine(x, StripHeight - height, x, StripHeight - 1);
     }
@@ -142,7 +151,8 @@ void LevelStrip::drawColumns()
 
 void LevelStrip::paintEvent(QPaintEvent*)
 {
-    const Drawn now{m_levels ? m_levels->framesLevelled() : 0, m_line.Length(), width()};
+    const Drawn now{m_levels ? m_levels->framesLevelled() : 0, m_line.Length(),
+                    std::max(width(), 1)};
     if (!(now == m_drawn))
         drawColumns();
     QPainter painter(this);

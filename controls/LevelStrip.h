@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class FrameLevels;
 class SeekLine;
@@ -48,7 +49,10 @@ private:
         bool operator==(const Drawn&) const = default;
     };
     void followLine();
+    // Brings the columns up to the levels there are, and draws them.
     void drawColumns();
+    // Shows the silence from frame first up to end as a gap when it is long enough.
+    void markGap(qsizetype first, qsizetype end);
     int columnOf(qsizetype frame) const;
     double secondsAt(qsizetype frame) const;
 
@@ -57,6 +61,10 @@ private:
     double m_frameSeconds = 0;
     double m_leadSeconds = 0;
     double m_unitsPerSecond = 1;
-    QImage m_columns; // the levels alone, without the mark and the thumb
+    // The columns so far: the loudest level under each and whether a silence shows there.
+    std::vector<float> m_loudest;
+    std::vector<bool> m_gap;
+    qsizetype m_silentFrom = -1; // where a silence that goes on to the last frame drawn starts
+    QImage m_columns;            // the levels alone, without the mark and the thumb
     Drawn m_drawn;
 };

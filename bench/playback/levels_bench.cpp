@@ -5,7 +5,7 @@
 //   underruns_while_analysing  times the sound device found too little sound while the file
 //                              played and its analysis (index and levels) was made (target 0)
 #include "PlaybackBenchSupport.h"
-#include "mp3/Mp3Analysis.h"
+#include "mp3/Mp3Analyses.h"
 #include "playback/AudioOutput.h"
 #include "playback/DecoderFeed.h"
 #include "playback/Mp3Decoder.h"
@@ -97,6 +97,12 @@ int main(int argc, char** argv)
         return 1;
     }
     waitForLevels(hourFile); // warms the page cache, and leaves nothing running behind
+    const double hours =
+        double(Mp3Analyses::shared().of(hourFile)->playLengthMs().value_or(0)) / msPerHour;
+    if (hours <= 0) {
+        std::fprintf(stderr, "levels_bench: the one-hour file has no length\n");
+        return 1;
+    }
 
     std::vector<double> levelsMs;
     std::vector<double> decodeMs;
@@ -118,7 +124,6 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double hours = 1; // the file lasts an hour, give or take a fraction of a second
     print("levels_vs_decode", median(levelsMs) / median(decodeMs));
     print("levels_cpu_ms_per_hour", median(levelsMs) / hours);
     print("service_decode_cpu_ms_per_hour", median(decodeMs) / hours);
