@@ -14,6 +14,11 @@ inline constexpr quint32 WindowText = Flag | 8;
 inline constexpr quint32 ButtonFace = Flag | 15;
 } // namespace SystemColor
 
+// The blue of the cut mark, on the seek bar and on the level strip under it.
+inline const QColor ClipMarkBlue(0, 0, 255);
+// The green of the clock's lit digits, which the level strip shares.
+inline const QColor ClockGreen(96, 255, 120);
+
 // The colour a number stands for; system colours come from the given palette (by default
 // the application's).
 QColor colorFromNumber(quint32 number, const QPalette& palette = QPalette());

@@ -1,6 +1,7 @@
 #include "controls/ControlAccessibility.h"
 
 #include "controls/CustomControl.h"
+#include "controls/LevelStrip.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
 #include "resources/SkinCatalog.h"
@@ -84,6 +85,9 @@ QAccessibleInterface* controlInterface(const QString&, QObject* object)
         return new SeekLineAccessible(line);
     if (auto* bar = qobject_cast<ProgressBar*>(object))
         return new ProgressBarAccessible(bar);
+    // A picture of the sound, read by its name.
+    if (auto* strip = qobject_cast<LevelStrip*>(object))
+        return new QAccessibleWidget(strip, QAccessible::Graphic);
     return nullptr;
 }
 

@@ -21,7 +21,6 @@ constexpr int BarHeight = 6;
 constexpr int SeekThumbFamily = 6;
 constexpr int MarkDesignLeft = 1 + 56; // pixels: the bar's border, then 56 inside it
 constexpr int MarkDesignWidth = 97;
-const QColor MarkBlue(0, 0, 255);
 
 } // namespace
 
@@ -225,6 +224,11 @@ int SeekLine::pixelsOf(float units) const
     return int(std::clamp(std::round(pixels), -1e6, 1e6));
 }
 
+int SeekLine::pixelOf(float value) const
+{
+    return pixelsOf(value);
+}
+
 int SeekLine::controlWidth() const
 {
     return std::max(width(), 1);
@@ -295,7 +299,7 @@ void SeekLine::paintEvent(QPaintEvent*)
     const int left = pixelsOf(m_markLeft);
     const int right = pixelsOf(m_markLeft + m_markWidth);
     const QRect mark(left, inside.top() + inside.height() / 4, right - left, inside.height() / 2);
-    painter.fillRect(mark.intersected(inside), MarkBlue);
+    painter.fillRect(mark.intersected(inside), ClipMarkBlue);
 }
 
 void SeekLine::mousePressEvent(QMouseEvent* event)

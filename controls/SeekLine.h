@@ -47,6 +47,9 @@ public:
     // How assistive technology reads a value; the number itself unless set.
     QString ValueText(float value) const;
     void setValueText(std::function<QString(float)> text) { m_valueText = std::move(text); }
+    // Where a value lies on the line, in pixels from its left edge, as the thumb's left edge and
+    // the mark are placed.
+    int pixelOf(float value) const;
     // Moves the thumb to the value, kept within 0..Length, and tells the owner through Scroll.
     void ScrollTo(float value);
 

@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 Mp3Analyses::Mp3Analyses(qint64 budgetBytes)
-    : m_budgetBytes(budgetBytes), m_worker([this] { work(); })
+    : m_budgetBytes(budgetBytes), m_worker([this] { work(); }),
+      m_levelsWorker([this] { makeLevels(); })
 {
 }
 
@@ -18,8 +19,10 @@ Mp3Analyses::~Mp3Analyses()
         const std::lock_guard lock(m_mutex);
         m_quit = true;
     }
+    m_stopLevels = true;
     m_wake.notify_all();
     m_worker.join();
+    m_levelsWorker.join();
 }
 
 Mp3Analyses& Mp3Analyses::shared()
@@ -84,24 +87,41 @@ void Mp3Analyses::setGate(Mp3Analysis::Gate gate)
     m_gate = std::move(gate);
 }
 
+std::shared_ptr<Mp3Analysis> Mp3Analyses::takeNext(std::deque<std::weak_ptr<Mp3Analysis>>& queue)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_quit || !queue.empty(); });
+        if (m_quit)
+            return nullptr;
+        std::shared_ptr<Mp3Analysis> next = queue.front().lock();
+        queue.pop_front();
+        // One dropped before its turn is made by whoever still asks for it.
+        if (next)
+            return next;
+    }
+}
+
+// Both threads stand behind the window's thread and the sound when the cores are busy: an
+// analysis only waits.
 void Mp3Analyses::work()
 {
-    // Behind the window's thread and the sound when the cores are busy: an analysis only waits.
     ::setpriority(PRIO_PROCESS, ::gettid(), 10);
-    for (;;) {
-        std::shared_ptr<Mp3Analysis> next;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
-            if (m_quit)
-                return;
-            next = m_queue.front().lock();
-            m_queue.pop_front();
-        }
-        // One dropped before its turn is made by whoever still asks for it.
-        if (!next)
-            continue;
+    while (const std::shared_ptr<Mp3Analysis> next = takeNext(m_queue)) {
         next->run();
+        const std::lock_guard lock(m_mutex);
+        keepWithinBudget();
+        m_levelsQueue.push_back(next);
+        m_wake.notify_all();
+    }
+}
+
+void Mp3Analyses::makeLevels()
+{
+    ::setpriority(PRIO_PROCESS, ::gettid(), 10);
+    while (const std::shared_ptr<Mp3Analysis> next = takeNext(m_levelsQueue)) {
+        // Levels nobody can ask for any more (dropped from the set, held by nobody) are given up.
+        next->makeLevels([&] { return m_stopLevels || next.use_count() == 1; });
         const std::lock_guard lock(m_mutex);
         keepWithinBudget();
     }

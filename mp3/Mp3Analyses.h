@@ -3,16 +3,19 @@
 #include "mp3/Mp3Analysis.h"
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-// The analyses of the files in use, one per file, made one at a time on a thread of their own.
-// A file is known by its device and inode; one whose size or modification time has changed since
-// is analysed again. Finished analyses are kept up to a memory budget, the longest unused dropped
-// first; whoever still holds one keeps it.
+// The analyses of the files in use, one per file, made one at a time on a thread of their own:
+// the indexes, which jobs wait for, one after the other, and the levels, which take far longer,
+// on a second thread, so that no index waits for the levels of another file. A file is known by its
+// device and inode; one whose size or modification time has changed since is analysed again.
+// Finished analyses are kept up to a memory budget, the longest unused dropped first; whoever still
+// holds one keeps it.
 class Mp3Analyses
 {
 public:
@@ -40,6 +43,9 @@ public:
 
 private:
     void work();
+    void makeLevels();
+    // The next analysis of a queue that still lives; null when the set closes.
+    std::shared_ptr<Mp3Analysis> takeNext(std::deque<std::weak_ptr<Mp3Analysis>>& queue);
     void keepWithinBudget(); // with m_mutex held
 
     const qint64 m_budgetBytes;
@@ -47,7 +53,11 @@ private:
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<Mp3Analysis>> m_kept; // the most recently used last
     std::deque<std::weak_ptr<Mp3Analysis>> m_queue;
+    std::deque<std::weak_ptr<Mp3Analysis>> m_levelsQueue; // indexed, waiting for their levels
     Mp3Analysis::Gate m_gate;
     bool m_quit = false;
-    std::thread m_worker; // last: started once everything it uses exists
+    std::atomic<bool> m_stopLevels{false};
+    // Last: started once everything they use exists.
+    std::thread m_worker;
+    std::thread m_levelsWorker;
 };

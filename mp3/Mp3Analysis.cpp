@@ -1,11 +1,17 @@
 #include "mp3/Mp3Analysis.h"
 
+#include "base/SurgeryError.h"
 #include "mp3/ByteWindow.h"
+#include "mp3/ByteWindowSource.h"
 #include "mp3/Mp3StreamScan.h"
+#include "mp3/Mpg123Stream.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,6 +34,18 @@ std::optional<quint64> digestOfEnds(int fd, qint64 size)
         digest.addData(QByteArrayView(bytes.data(), count));
     }
     return qFromLittleEndian<quint64>(digest.result().constData());
+}
+
+// How often the levels tell of their progress while they grow.
+constexpr std::chrono::milliseconds levelsNoticeInterval(100);
+
+// A descriptor of the same open file for a byte window to own. Throws SurgeryError.
+int ownCopyOf(int fd, const QString& path)
+{
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        throw fileError(errno, path, FileAction::Read);
+    return copy;
 }
 
 } // namespace
@@ -76,7 +94,7 @@ void Mp3Analysis::analyse()
     std::optional<PlayLength> playLength;
     std::exception_ptr failure;
     try {
-        ByteWindow file(std::exchange(m_fd, -1), m_path); // the window owns it from here
+        ByteWindow file(ownCopyOf(m_fd, m_path), m_path);
         index = Mp3FrameIndex::of(file);
         if (index->isMp3()) {
             playLength = PlayLength{index->lengthSamples(), index->sampleRate()};
@@ -92,6 +110,7 @@ void Mp3Analysis::analyse()
     std::vector<std::function<void()>> calls;
     {
         const std::lock_guard lock(m_mutex);
+        m_levels = std::make_shared<FrameLevels>(index ? qsizetype(index->frames().size()) : 0);
         m_index = std::move(index);
         m_playLength = playLength;
         m_failure = failure;
@@ -167,5 +186,107 @@ qint64 Mp3Analysis::bytesHeld() const
         return 0;
     const qint64 header =
         m_index->headerFrame() ? qint64(m_index->headerFrame()->info.bytes.size()) : 0;
-    return qint64(m_index->frames().capacity() * sizeof(Mp3Frame)) + header;
+    return qint64(m_index->frames().capacity() * sizeof(Mp3Frame)) + header + m_levels->bytesHeld();
+}
+
+std::shared_ptr<const FrameLevels> Mp3Analysis::levels() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_levels;
+}
+
+void Mp3Analysis::makeLevels(const std::function<bool()>& stop)
+{
+    run();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_levelsState != LevelsState::Waiting)
+            return;
+        m_levelsState = LevelsState::Making;
+    }
+    bool ended = true;
+    // A file the index found no frames in has no levels to make.
+    if (m_levels->frameCount() > 0) {
+        try {
+            ended = decodeLevels(*m_levels, stop);
+        } catch (const SurgeryError&) {
+            // The file cannot be read on: the levels end where it failed.
+        }
+    }
+    if (!ended) {
+        // Whoever asks again goes on from the start.
+        const std::lock_guard lock(m_mutex);
+        m_levelsState = LevelsState::Waiting;
+        return;
+    }
+    ::close(std::exchange(m_fd, -1));
+    levelsGrew(true);
+}
+
+bool Mp3Analysis::decodeLevels(FrameLevels& levels, const std::function<bool()>& stop)
+{
+    ByteWindow file(ownCopyOf(m_fd, m_path), m_path);
+    ByteWindowSource source(file);
+    const std::unique_ptr<Mpg123Stream> stream = Mpg123Stream::open(source);
+    const std::optional<Mpg123Stream::Format> format = stream ? stream->format() : std::nullopt;
+    if (!format || !stream->decodeAs16Bit(*format)) {
+        source.throwReadError();
+        return true;
+    }
+    const qsizetype frames = levels.frameCount();
+    qsizetype next = 0;
+    auto lastNotice = std::chrono::steady_clock::now();
+    while (next < frames) {
+        if (stop()) {
+            levels.publish(next);
+            return false;
+        }
+        const std::optional<Mpg123Stream::DecodedFrame> frame = stream->decodeFrame();
+        if (!frame || frame->number >= frames)
+            break;
+        // A frame the decoder skipped plays as nothing.
+        for (; next < frame->number; ++next)
+            levels.setPeak(next, 0);
+        levels.setPeak(next++, peakOf(frame->samples, frame->count));
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastNotice >= levelsNoticeInterval) {
+            lastNotice = now;
+            levels.publish(next);
+            levelsGrew(false);
+        }
+    }
+    source.throwReadError();
+    // The player plays nothing for frames the decoder finds no audio in.
+    for (; next < frames; ++next)
+        levels.setPeak(next, 0);
+    levels.publish(frames);
+    return true;
+}
+
+void Mp3Analysis::levelsGrew(bool ended)
+{
+    std::vector<std::function<void()>> calls;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (ended) {
+            m_levelsState = LevelsState::Ended;
+            calls.swap(m_whenLevelsGrow);
+        } else {
+            calls = m_whenLevelsGrow;
+        }
+    }
+    for (const std::function<void()>& call : calls)
+        call();
+}
+
+void Mp3Analysis::whenLevelsGrow(std::function<void()> call)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_levelsState != LevelsState::Ended) {
+            m_whenLevelsGrow.push_back(std::move(call));
+            return;
+        }
+    }
+    call();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/SurgeryError.h"
+#include "mp3/FrameLevels.h"
 #include "mp3/Mp3FrameIndex.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/types.h>
@@ -36,9 +38,9 @@ struct FileIdentity
 };
 
 // What one file holds, found once and shared by the player and every job: its frame index, its
-// exact play length and its stream's format. It is made in stages, each published as it ends:
-// first the index and the length, which the jobs wait for; per-frame levels would follow as a
-// stage of their own.
+// exact play length, its stream's format and the peak level of each frame. It is made in stages:
+// first the index and the length, which the jobs wait for, published together; then the levels,
+// which a decode of the whole file fills in frame by frame.
 class Mp3Analysis
 {
 public:
@@ -72,6 +74,17 @@ public:
     // already is.
     void whenIndexed(std::function<void()> call);
 
+    // The levels of the frames of the index, filled in by makeLevels; null until the index is
+    // there. A file that is data, not MP3, has no frames to level.
+    std::shared_ptr<const FrameLevels> levels() const;
+    // Makes the levels on this thread, after the index (made here if nobody has started it).
+    // Returns once they are all there, at once when another thread makes or made them, or when
+    // stop, asked between frames, says so; levels stopped stay as far as they came.
+    void makeLevels(const std::function<bool()>& stop);
+    // Called on the thread making the levels each time more frames have them, a few times a
+    // second, and once when the levels end; at once when they have ended already.
+    void whenLevelsGrow(std::function<void()> call);
+
     // The memory the finished analysis holds.
     qint64 bytesHeld() const;
 
@@ -86,11 +99,20 @@ private:
         Indexing,
         Indexed,
     };
+    enum class LevelsState
+    {
+        Waiting,
+        Making,
+        Ended,
+    };
     void analyse();
+    // The peaks of the frames the decoder plays, into levels; false when stop said so.
+    bool decodeLevels(FrameLevels& levels, const std::function<bool()>& stop);
+    void levelsGrew(bool ended);
 
     const QString m_path;
     const FileIdentity m_identity;
-    int m_fd;
+    int m_fd; // closed once the levels are made
     Gate m_gate;
 
     mutable std::mutex m_mutex;
@@ -105,4 +127,7 @@ private:
     std::optional<PlayLength> m_playLength;
     std::exception_ptr m_failure;
     std::vector<std::function<void()>> m_whenIndexed;
+    std::shared_ptr<FrameLevels> m_levels;
+    LevelsState m_levelsState = LevelsState::Waiting;
+    std::vector<std::function<void()>> m_whenLevelsGrow;
 };

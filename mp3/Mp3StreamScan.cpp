@@ -1,75 +1,37 @@
 #include "mp3/Mp3StreamScan.h"
 
 #include "mp3/ByteWindow.h"
+#include "mp3/ByteWindowSource.h"
 #include "mp3/Mp3FrameHeader.h"
 #include "mp3/Mpg123Stream.h"
 
-#include <cstring>
-#include <exception>
-
 namespace {
 
-// The decoder reads through the window; a read error is kept to be thrown once the decoder is
-// out of the way, since an exception must not pass through its C code. The decoder reads each
-// frame header as four bytes of its own: those reads are noted on the way along the file, so
-// that the headers need not be read a second time.
-class WindowReader : public StreamSource
+// The decoder reads each frame header as four bytes of its own: those reads are noted on the way
+// along the file, so that the headers need not be read a second time.
+class WindowReader : public ByteWindowSource
 {
 public:
-    explicit WindowReader(ByteWindow& bytes) : m_bytes(bytes) {}
+    using ByteWindowSource::ByteWindowSource;
 
-    ssize_t read(void* to, size_t bytes) override;
-    off_t seek(off_t offset, int whence) override;
+    ssize_t read(void* to, size_t bytes) override
+    {
+        const ssize_t done = ByteWindowSource::read(to, bytes);
+        if (bytes == 4 && done == 4)
+            noteFourByteRead(position() - 4, static_cast<const char*>(to));
+        return done;
+    }
 
-    std::exception_ptr error;
     std::vector<std::pair<qint64, quint32>> fourByteReads; // rising positions
 
 private:
-    void noteFourByteRead(qint64 at, const char* bytes);
-
-    ByteWindow& m_bytes;
-    qint64 m_position = 0;
-};
-
-void WindowReader::noteFourByteRead(qint64 at, const char* bytes)
-{
-    if (!fourByteReads.empty() && at <= fourByteReads.back().first)
-        return;
-    fourByteReads.emplace_back(at, readBigEndian(QByteArrayView(bytes, 4), 0, 4));
-}
-
-ssize_t WindowReader::read(void* to, size_t bytes)
-{
-    try {
-        qint64 done = 0;
-        while (done < qint64(bytes)) {
-            const QByteArrayView piece = m_bytes.view(m_position, qint64(bytes) - done);
-            if (piece.isEmpty())
-                break;
-            std::memcpy(static_cast<char*>(to) + done, piece.data(), size_t(piece.size()));
-            done += piece.size();
-            m_position += piece.size();
-        }
-        if (bytes == 4 && done == 4)
-            noteFourByteRead(m_position - 4, static_cast<const char*>(to));
-        return ssize_t(done);
-    } catch (...) {
-        error = std::current_exception();
-        return -1;
+    void noteFourByteRead(qint64 at, const char* bytes)
+    {
+        if (!fourByteReads.empty() && at <= fourByteReads.back().first)
+            return;
+        fourByteReads.emplace_back(at, readBigEndian(QByteArrayView(bytes, 4), 0, 4));
     }
-}
-
-off_t WindowReader::seek(off_t offset, int whence)
-{
-    const qint64 base = whence == SEEK_SET   ? 0
-                        : whence == SEEK_CUR ? m_position
-                                             : m_bytes.size();
-    const qint64 position = base + offset;
-    if (position < 0 || position > m_bytes.size())
-        return -1;
-    m_position = position;
-    return off_t(position);
-}
+};
 
 // The headers noted at the frames' offsets, both rising; 0 for a frame whose header was not.
 std::vector<quint32> headersAt(const std::vector<qint64>& offsets,
@@ -94,8 +56,7 @@ std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file)
     const std::unique_ptr<Mpg123Stream> stream =
         Mpg123Stream::open(reader, Mpg123Stream::Index::EveryFrame);
     const bool scanned = stream && stream->scan();
-    if (reader.error)
-        std::rethrow_exception(reader.error);
+    reader.throwReadError();
     if (!scanned)
         return std::nullopt;
 

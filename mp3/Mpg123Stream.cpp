@@ -111,12 +111,27 @@ size_t Mpg123Stream::read(void* to, size_t bytes)
 {
     for (;;) {
         size_t done = 0;
-        const int result =
-            mpg123_read(m_handle.get(), to, bytes, &done);
+        const int result = mpg123_read(m_handle.get(), to, bytes, &done);
         if (done > 0)
             return done;
         // A format notice or a frame trimmed away entirely brings no samples yet.
         if (result != MPG123_NEW_FORMAT && result != MPG123_OK)
             return 0;
+    }
+}
+
+std::optional<Mpg123Stream::DecodedFrame> Mpg123Stream::decodeFrame()
+{
+    for (;;) {
+        off_t number = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        const int result = mpg123_decode_frame(m_handle.get(), &number, &audio, &bytes);
+        if (result == MPG123_OK)
+            return DecodedFrame{qint64(number), reinterpret_cast<const std::int16_t*>(audio),
+                                qsizetype(bytes / sizeof(std::int16_t))};
+        // A format notice brings no samples yet.
+        if (result != MPG123_NEW_FORMAT)
+            return std::nullopt;
     }
 }

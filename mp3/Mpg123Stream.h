@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -69,6 +70,17 @@ public:
     bool seek(qint64 sample);
     // Decodes into `to`: the bytes of samples it holds, 0 at the end or when decoding cannot go on.
     size_t read(void* to, size_t bytes);
+
+    // The samples of one frame as the player plays them (trimmed where the player trims), in the
+    // format decodeAs16Bit set; valid until the next call.
+    struct DecodedFrame
+    {
+        qint64 number = 0; // among the frames the player plays
+        const std::int16_t* samples = nullptr;
+        qsizetype count = 0; // values, all channels together
+    };
+    // Decodes the next frame; nothing at the end or when decoding cannot go on.
+    std::optional<DecodedFrame> decodeFrame();
 
 private:
     struct HandleDeleter

@@ -2,6 +2,7 @@
 
 #include "base/LenientNumber.h"
 #include "base/SurgeryError.h"
+#include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3Analyses.h"
@@ -62,6 +63,27 @@ void Player::forgetOpenFile()
     ++m_opening;
     m_analysis.reset();
     m_lengthExact = true;
+    if (m_levelStrip)
+        m_levelStrip->setLevels(nullptr, 0, 0);
+}
+
+void Player::showLevelsOn(LevelStrip* strip)
+{
+    m_levelStrip = strip;
+}
+
+void Player::showLevels(Mp3Analysis& analysis)
+{
+    if (!m_levelStrip || analysis.levels() == nullptr || analysis.levels()->frameCount() == 0)
+        return;
+    const Mp3FrameIndex& index = analysis.index();
+    const double rate = index.sampleRate();
+    m_levelStrip->setLevels(analysis.levels(), index.samplesPerFrame() / rate,
+                            double(index.skippedSamples()) / rate);
+    analysis.whenLevelsGrow(m_calls->wrap([this, opening = m_opening] {
+        if (opening == m_opening)
+            m_levelStrip->levelsGrew();
+    }));
 }
 
 void Player::closeChannel()
@@ -143,6 +165,7 @@ void Player::exactLengthKnown(quint64 opening)
 {
     if (opening != m_opening)
         return;
+    showLevels(*m_analysis);
     m_analysis.reset();
     m_lengthExact = true;
     const qint64 lengthMs = replyMilliseconds(p.channel->Length());

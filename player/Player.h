@@ -5,6 +5,7 @@
 #include <memory>
 
 class cMCI;
+class LevelStrip;
 class Mp3Analysis;
 class QueuedCall;
 class MorphButton;
@@ -48,6 +49,8 @@ public:
     void VolumeReleased();
     void MuteClicked();
     void Tick();
+    // The strip that shows the levels of the open file, which follows Pos.
+    void showLevelsOn(LevelStrip* strip);
     // A job is about to write over the open file: playback stops and the file is closed, and the
     // cut mark, which marked a place in the old file, is hidden and both mark buttons released.
     // The next Play opens the file afresh and reads its new length.
@@ -61,6 +64,7 @@ private:
     // follows, and only it goes into the entry's length tag.
     void awaitExactLength(const QString& path, int entry, qint64 estimateMs);
     void exactLengthKnown(quint64 opening);
+    void showLevels(Mp3Analysis& analysis);
     void forgetOpenFile();
     void tagEntry(int entry, qint64 lengthMs);
     void releaseCutMark();
@@ -74,5 +78,6 @@ private:
     quint64 m_opening = 0; // counts the opens, so that a late length finds its own file
     int m_entry = 0;       // the entry opened, and its path then
     QString m_entryPath;
+    LevelStrip* m_levelStrip = nullptr;
     std::unique_ptr<QueuedCall> m_calls;
 };

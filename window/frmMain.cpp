@@ -4,6 +4,7 @@
 #include "commands/ClipMarkButtons.h"
 #include "commands/SurgeryCommands.h"
 #include "controls/CustomControl.h"
+#include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
@@ -75,6 +76,7 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     area->setObjectName("taskArea");
     area->setGeometry(0, TaskAreaTop, ClientWidth, ClientHeight - TaskAreaTop);
     cut = buildCutPanel(area);
+    addLevelStrip();
     join = buildJoinPanel(area);
     divide = buildDividePanel(area);
 
@@ -94,6 +96,7 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
                          playListPath, cut.optClipMark[0], cut.optClipMark[1], timeDisplay, timer,
                          [this] { list->OpenFiles(); }},
                         this);
+    player->showLevelsOn(levelStrip);
     new ClipMarkButtons(cut.optClipMark, *cut.Pos, this);
     commands = new SurgeryCommands(
         {this, &prompts, dialog.get(), channel.get(), [this] { player->CloseFile(); }}, cut, divide,
@@ -116,6 +119,18 @@ void frmMain::buildTopButtons()
                                           QRect(8 + i * 93, 4, 90, 24), panel::LightGreen);
         topButtons[i]->setFont(small);
     }
+}
+
+void frmMain::addLevelStrip()
+{
+    const QRect line = cut.Pos->geometry();
+    const QRect list = cut.lstPlayList->geometry();
+    for (QWidget* control : cut.PicCut->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->y() > line.bottom() && control->y() < list.y())
+            control->move(control->x(), control->y() + LevelStrip::StripHeight);
+    cut.lstPlayList->setGeometry(list.adjusted(0, LevelStrip::StripHeight, 0, 0));
+    levelStrip = new LevelStrip(*cut.Pos, cut.PicCut);
+    levelStrip->setObjectName("LevelStrip");
 }
 
 void frmMain::wireEvents()

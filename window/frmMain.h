@@ -9,6 +9,7 @@
 class cCommonDLG;
 class cMCI;
 class frmMenu;
+class LevelStrip;
 class MediaService;
 class MorphButton;
 class Player;
@@ -55,6 +56,8 @@ protected:
 
 private:
     void buildTopButtons();
+    // Under the seek bar; the controls below make room and the playlist gives up the height.
+    void addLevelStrip();
     void wireEvents();
     void Form_Load();
     void LoadSettings();
@@ -76,6 +79,7 @@ private:
     frmMenu* menuHolder = nullptr;
     TimeDisplay* timeDisplay = nullptr;
     Player* player = nullptr;
+    LevelStrip* levelStrip = nullptr;
     SurgeryCommands* commands = nullptr;
     bool closePending = false;
 };

@@ -6,6 +6,7 @@
 //                             CPU time, because the wall clock of a shared machine is noisy
 //   open_length_ms_per_hour   open plus exact length of that file, per hour of sound, beside
 //   ffprobe_ms_per_hour       ffprobe's duration estimate of the same file
+#include "PlaybackBenchSupport.h"
 #include "playback/MediaService.h"
 #include "playback/Mp3Decoder.h"
 #include "playback/SampleRing.h"
@@ -24,45 +25,7 @@
 
 namespace {
 
-constexpr double msPerHour = 3600.0 * 1000.0;
 constexpr int repeats = 3;
-
-void print(const char* name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The fixture's frames, laid back to back until they last an hour or more.
-bool writeHourFile(const QString& path)
-{
-    QFile fixture(QStringLiteral(VARNOSK_FIXTURES "/tone440-cbr128-frames-only.mp3"));
-    QFile out(path);
-    if (!fixture.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray frames = fixture.readAll();
-    const qint64 framesMs = 111744 * 1000 / 44100; // the fixture's decoded length
-    for (qint64 ms = 0; ms < qint64(msPerHour); ms += framesMs) {
-        if (out.write(frames) != frames.size())
-            return false;
-    }
-    return true;
-}
-
-// User plus system CPU time in seconds, of this process or of its finished children.
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 struct RunTimes
 {
@@ -105,20 +68,6 @@ double openAndLengthMs(const QString& path, qint64& lengthMs)
     return ms;
 }
 
-// CPU time of opening and decoding the whole file as the service's decoder thread does.
-double serviceDecodeCpuMs(const QString& path)
-{
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-    MediaStatus status = MediaStatus::Ok;
-    auto decoder = Mp3Decoder::open(path, status);
-    if (!decoder)
-        return -1;
-    std::vector<std::int16_t> block(SampleBlock::maxFrames * SampleBlock::maxChannels);
-    while (decoder->read(block.data(), SampleBlock::maxFrames) > 0) {
-    }
-    return (cpuSeconds(RUSAGE_SELF) - cpuBefore) * 1000;
-}
-
 double playbackCpuPercent(const QString& path)
 {
     constexpr double playSeconds = 10;
@@ -149,6 +98,7 @@ int main(int argc, char** argv)
 
     qint64 lengthMs = 0;
     openAndLengthMs(hourFile, lengthMs); // warms the page cache for everyone
+    waitForLevels(hourFile);
     const double hours = double(lengthMs) / msPerHour;
     std::vector<double> openMs;
     std::vector<double> ffprobeMs;

@@ -1,6 +1,7 @@
 #include "StepsSignal.h"
 
-#include <QProcess>
+#include "RunFfmpeg.h"
+
 #include <QStandardPaths>
 #include <cmath>
 #include <numbers>
@@ -27,14 +28,6 @@ double powerAt(const DecodedAudio& audio, qint64 from, qint64 count, double freq
     }
     return previous * previous + beforePrevious * beforePrevious -
            coefficient * previous * beforePrevious;
-}
-
-bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + arguments);
-    return ffmpeg.waitForFinished(300000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
-           ffmpeg.exitCode() == 0;
 }
 
 } // namespace
