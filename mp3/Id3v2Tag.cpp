@@ -11,7 +11,9 @@ namespace {
 
 // Format flags that change how the content is stored (the second flag byte).
 constexpr quint8 storedOtherwise23 = 0xE0; // compression, encryption, grouping
-constexpr quint8 storedOtherwise24 = 0x4F; // grouping, compression, encryption, unsync, length
+constexpr quint8 storedOtherwise24 = 0x4C; // grouping, compression, encryption
+constexpr quint8 frameUnsynchronised24 = 0x02;
+constexpr quint8 frameDataLength24 = 0x01;
 
 enum TextEncoding : char
 {
@@ -88,6 +90,10 @@ std::optional<Id3v2Tag> Id3v2Tag::parse(QByteArrayView tag)
         frame.id = bytes.mid(at, layout.idBytes);
         if (body->major > 2)
             frame.flags = bytes.mid(at + 8, 2);
+        // A 2.4 header that says every frame is unsynchronised no longer stands in front of
+        // them: each frame says so itself.
+        if (body->major == 4 && (body->flags & UnsynchronisedFlag))
+            frame.flags[1] = char(quint8(frame.flags[1]) | frameUnsynchronised24);
         frame.content = bytes.mid(at + layout.headerBytes, content);
         parsed.m_frames.append(frame);
         at += layout.headerBytes + content;
@@ -114,13 +120,19 @@ QByteArray Id3v2Tag::idOf(Id3v2Text field) const
 QString Id3v2Tag::text(Id3v2Text field) const
 {
     const QByteArray id = idOf(field);
-    const quint8 storedOtherwise = m_major == 4 ? storedOtherwise24 : storedOtherwise23;
     for (const Id3v2Frame& frame : m_frames) {
         if (frame.id != id)
             continue;
-        if (frame.flags.size() == 2 && (quint8(frame.flags[1]) & storedOtherwise))
+        const quint8 format = frame.flags.size() == 2 ? quint8(frame.flags[1]) : 0;
+        if (m_major < 4)
+            return format & storedOtherwise23 ? QString() : decodedText(frame.content);
+        if (format & storedOtherwise24)
             return {};
-        return decodedText(frame.content);
+        QByteArray content =
+            format & frameUnsynchronised24 ? resynchronised(frame.content) : frame.content;
+        if (format & frameDataLength24)
+            content.remove(0, 4);
+        return decodedText(content);
     }
     return {};
 }

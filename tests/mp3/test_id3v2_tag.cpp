@@ -102,6 +102,15 @@ private slots:
             << tag(3, frame(3, "TIT2", utf16("A (1/3)")) +
                           frame(3, "APIC", QByteArray("\xFF\xE0\x01", 3)) +
                           frame(3, "TRCK", utf16("1/3")));
+        QTest::newRow("2.4 unsynchronised as a whole: each frame says so")
+            << tag(4,
+                   frame(4, "TIT2", latin1("C")) + frame(4, "APIC", QByteArray("\xFF\x00\xE0", 3)),
+                   0x80)
+            << "C"
+            << tag(4,
+                   frame(4, "TIT2", utf8("C (1/3)")) +
+                       frame(4, "APIC", QByteArray("\xFF\x00\xE0", 3), QByteArray("\x00\x02", 2)) +
+                       frame(4, "TRCK", utf8("1/3")));
         QTest::newRow("2.3 with an extended header: dropped")
             << tag(3,
                    QByteArray("\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00", 10) +
@@ -114,6 +123,18 @@ private slots:
         QTest::newRow("2.4, two values: the first is the title")
             << tag(4, frame(4, "TIT2", QByteArray("\x03One\x00Two", 8))) << "One"
             << tag(4, frame(4, "TIT2", utf8("One (1/3)")) + frame(4, "TRCK", utf8("1/3")));
+        QTest::newRow("2.4, a title unsynchronised, with its data length")
+            << tag(4, frame(4, "TIT2",
+                            QByteArray("\x00\x00\x00\x04\x00\xFF\x00\xE0"
+                                       "A",
+                                       9),
+                            QByteArray("\x00\x03", 2)))
+            << QString::fromLatin1("\xFF\xE0"
+                                   "A")
+            << tag(4, frame(4, "TIT2",
+                            utf8(QString::fromLatin1("\xFF\xE0"
+                                                     "A (1/3)"))) +
+                          frame(4, "TRCK", utf8("1/3")));
         QTest::newRow("2.4, a compressed title is no text, and is replaced")
             << tag(4, frame(4, "TIT2", latin1("zz"), QByteArray("\x00\x08", 2))) << ""
             << tag(4, frame(4, "TIT2", utf8(" (1/3)")) + frame(4, "TRCK", utf8("1/3")));
