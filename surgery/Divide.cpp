@@ -262,13 +262,13 @@ void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& fi
         const Stretch stretch{&plan.source, plan.boundaries[part - 1], plan.boundaries[part],
                               ChunkBeat::Step};
         const CueTrack* track = plan.tracks.isEmpty() ? nullptr : &plan.tracks[part - 1];
-        copy.outputs.push_back(
-            {plan.targets[part - 1], tags ? truePieces({stretch}, SourceTags::Replaced,
-                                                       [&](qint64 lengthMs) {
-                                                           return tags->tagOf(part, parts, lengthMs,
-                                                                              track);
-                                                       })
-                                          : truePieces({stretch})});
+        copy.outputs.push_back({plan.targets[part - 1],
+                                tags ? truePieces({stretch}, SourceTags::Replaced,
+                                                  [&tags, part, parts, track](qint64 lengthMs) {
+                                                      return tags->tagOf(part, parts, lengthMs,
+                                                                         track);
+                                                  })
+                                     : truePieces({stretch})});
     }
     runCopy(copy, bar, files);
 }

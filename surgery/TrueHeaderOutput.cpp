@@ -187,7 +187,12 @@ void putLeadingTags(std::vector<Piece>& pieces, const Stretch& first, qint64 len
     if (tags == SourceTags::Replaced) {
         if (first.from == 0 && !leading.isEmpty())
             dropBytes(pieces, leading.back().end());
-        pieces.insert(pieces.begin(), Piece::held(newTag(lengthMs), ChunkBeat::Silent));
+        // Made again when it is written: many parts' tags, each with the source's picture,
+        // need not all be held at once.
+        const qint64 tagBytes = newTag(lengthMs).size();
+        pieces.insert(pieces.begin(), Piece::made(
+                                          tagBytes, [newTag, lengthMs] { return newTag(lengthMs); },
+                                          ChunkBeat::Silent));
         return;
     }
     if (leading.isEmpty())

@@ -29,7 +29,8 @@ struct Stretch
 // The source's leading ID3v2 tags come along where the first stretch starts at its source's
 // start, and from any start with CarriedFromAnyStart; a length frame in them (TLEN) is set to the
 // output's own length. With Replaced they stay out, and the tag that newTag makes for the
-// output's length in milliseconds leads it instead.
+// output's length in milliseconds leads it instead; newTag is called again when the tag is
+// written, so what it needs must live until then.
 enum class SourceTags
 {
     WhereTheyStand,
