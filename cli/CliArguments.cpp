@@ -5,23 +5,37 @@
 
 #include <QMap>
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
-const QStringList valueOptions{"--from", "--to", "--parts", "--at"};
+const QStringList valueOptions{"--from",     "--to",   "--parts",     "--at",
+                               "--length",   "--cue",  "--level",     "--min-pause",
+                               "--min-part", "--name", "--near-pause"};
+// Options that take no value, beside those of every job.
+const QStringList flagOptions{"--at-pauses", "--no-tags"};
 
 struct Job
 {
     QString name;
     CliCommand command;
-    QStringList options; // every one of them is needed
+    QStringList needed;  // every one of them is needed
+    QStringList allowed; // these may be given too
     QString files;       // the two names it takes, for the message when they are not given
 };
 
+// A divide takes exactly one of its modes.
+const QStringList divideModes{"--parts", "--length", "--at-pauses", "--cue"};
+
 const QList<Job> jobs{
-    {"cut", CliCommand::Cut, {"--from", "--to"}, "IN.mp3 and OUT.mp3"},
-    {"divide", CliCommand::Divide, {"--parts"}, "IN.mp3 and FOLDER"},
-    {"join", CliCommand::Join, {"--at"}, "FILE1.mp3 and FILE2.mp3"},
+    {"cut", CliCommand::Cut, {"--from", "--to"}, {}, "IN.mp3 and OUT.mp3"},
+    {"divide",
+     CliCommand::Divide,
+     {},
+     divideModes +
+         QStringList{"--level", "--min-pause", "--min-part", "--near-pause", "--name", "--no-tags"},
+     "IN.mp3 and FOLDER"},
+    {"join", CliCommand::Join, {"--at"}, {}, "FILE1.mp3 and FILE2.mp3"},
 };
 
 const QString timeForms =
@@ -32,6 +46,7 @@ struct Scanned
 {
     QStringList names;
     QMap<QString, QString> values;
+    QStringList flags;
     bool help = false;
     bool version = false;
     bool quiet = false;
@@ -65,8 +80,15 @@ Scanned scan(const QStringList& arguments)
             scanned.quiet = true;
         } else if (argument == u"--replace") {
             scanned.replace = true;
+        } else if (flagOptions.contains(argument)) {
+            if (!scanned.flags.contains(argument))
+                scanned.flags += argument;
         } else {
             const QString name = argument.section(u'=', 0, 0);
+            if (flagOptions.contains(name)) {
+                fail(QStringLiteral("%1 takes no value").arg(name));
+                continue;
+            }
             if (!valueOptions.contains(name)) {
                 fail(QStringLiteral("unknown option \"%1\"").arg(name));
                 continue;
@@ -111,6 +133,94 @@ std::optional<int> partsOption(const QString& text, QString& error)
     return std::nullopt;
 }
 
+std::optional<double> levelOption(const QString& text, QString& error)
+{
+    static const QRegularExpression decibels(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (decibels.match(text).hasMatch())
+        return text.toDouble();
+    error = QStringLiteral("--level \"%1\" is not a level: give decibels, such as -40").arg(text);
+    return std::nullopt;
+}
+
+// A part's name is a file name in the folder, and each part's differs by its number.
+QString nameError(const QString& pattern)
+{
+    if (!pattern.contains(QStringLiteral("%n")))
+        return QStringLiteral("--name \"%1\" needs %n, where the part's number goes").arg(pattern);
+    if (pattern.contains(u'/') || pattern.contains(QChar(0)))
+        return QStringLiteral("--name \"%1\" must be a file name, without \"/\"").arg(pattern);
+    return {};
+}
+
+// The divide's mode and the options that go with it.
+QString readDivideOptions(const Scanned& scanned, CliRequest& request)
+{
+    const auto given = [&scanned](const QString& option) {
+        return scanned.values.contains(option) || scanned.flags.contains(option);
+    };
+    const qsizetype modes = std::count_if(divideModes.begin(), divideModes.end(), given);
+    if (modes != 1)
+        return QStringLiteral("divide takes %1 one of --parts, --length, --at-pauses and --cue")
+            .arg(modes == 0 ? QStringLiteral("exactly") : QStringLiteral("only"));
+    if (given("--min-part") && !given("--at-pauses"))
+        return QStringLiteral("--min-part goes with --at-pauses");
+    if (given("--near-pause") && !given("--parts") && !given("--length"))
+        return QStringLiteral("--near-pause goes with --parts or --length");
+    for (const QString option : {"--min-pause", "--level"}) {
+        if (given(option) && !given("--at-pauses") && !given("--near-pause"))
+            return QStringLiteral("%1 goes with --at-pauses or --near-pause").arg(option);
+    }
+
+    QString error;
+    if (given("--parts")) {
+        const std::optional<int> parts = partsOption(scanned.values.value("--parts"), error);
+        if (!parts)
+            return error;
+        request.divideMode = DivideMode::EqualParts;
+        request.parts = *parts;
+    } else if (given("--length")) {
+        const std::optional<double> length = timeOption(scanned, "--length", error);
+        if (!length)
+            return error;
+        request.divideMode = DivideMode::Length;
+        request.length = *length;
+    } else if (given("--at-pauses")) {
+        request.divideMode = DivideMode::AtPauses;
+    } else {
+        request.divideMode = DivideMode::CueSheet;
+        request.cueSheet = scanned.values.value("--cue");
+        if (request.cueSheet.isEmpty())
+            return QStringLiteral("--cue needs the name of a cue sheet");
+    }
+    // The times that go with the mode, each where it is given.
+    const QList<std::pair<QString, std::function<void(double)>>> times{
+        {"--min-pause", [&request](double time) { request.pauses.minPauseSeconds = time; }},
+        {"--min-part", [&request](double time) { request.pauses.minPartSeconds = time; }},
+        {"--near-pause", [&request](double time) { request.nearPause = time; }},
+    };
+    for (const auto& [option, assign] : times) {
+        if (!given(option))
+            continue;
+        const std::optional<double> time = timeOption(scanned, option, error);
+        if (!time)
+            return error;
+        assign(*time);
+    }
+    if (given("--level")) {
+        const std::optional<double> level = levelOption(scanned.values.value("--level"), error);
+        if (!level)
+            return error;
+        request.pauses.levelDb = *level;
+    }
+    if (given("--name")) {
+        request.partName = scanned.values.value("--name");
+        if (const QString wrong = nameError(request.partName); !wrong.isEmpty())
+            return wrong;
+    }
+    request.tagParts = !given("--no-tags");
+    return {};
+}
+
 // The job's own options, read into request; the error when one of them is wrong.
 QString readOptions(const Scanned& scanned, CliRequest& request)
 {
@@ -129,13 +239,8 @@ QString readOptions(const Scanned& scanned, CliRequest& request)
         request.to = *to;
         break;
     }
-    case CliCommand::Divide: {
-        const std::optional<int> parts = partsOption(scanned.values.value("--parts"), error);
-        if (!parts)
-            return error;
-        request.parts = *parts;
-        break;
-    }
+    case CliCommand::Divide:
+        return readDivideOptions(scanned, request);
     case CliCommand::Join: {
         const QString at = scanned.values.value("--at");
         if (at == u"start") {
@@ -193,13 +298,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         return parsed;
     }
     request.command = job->command;
-    for (auto given = scanned.values.keyBegin(); given != scanned.values.keyEnd(); ++given) {
-        if (!job->options.contains(*given)) {
-            parsed.error = QStringLiteral("%1 takes no %2").arg(job->name, *given);
+    for (const QString& given : scanned.values.keys() + scanned.flags) {
+        if (!job->needed.contains(given) && !job->allowed.contains(given)) {
+            parsed.error = QStringLiteral("%1 takes no %2").arg(job->name, given);
             return parsed;
         }
     }
-    for (const QString& option : job->options) {
+    for (const QString& option : job->needed) {
         if (!scanned.values.contains(option)) {
             parsed.error = QStringLiteral("%1 needs %2").arg(job->name, option);
             return parsed;

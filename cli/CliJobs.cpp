@@ -5,6 +5,7 @@
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
+#include "surgery/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +61,27 @@ void requireWithin(double seconds, qint64 lengthMs, const QString& file)
 // The longest time the clock of whole milliseconds can tell; later ones lie beyond any file.
 constexpr double latestMs = 1e15;
 
+// Refuses to replace targets that no trash can take, unless the request allows it.
+void refuseLosing(const CliRequest& request, const QStringList& targets)
+{
+    if (request.replace)
+        return;
+    const QStringList lost = untrashable(targets);
+    if (lost.isEmpty())
+        return;
+    if (lost.size() == 1)
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("\"%1\" will be replaced and cannot be restored from "
+                                          "the trash: give --replace to replace it anyway.")
+                               .arg(lost.first()));
+    throw SurgeryError(SurgeryError::InvalidArgument,
+                       QStringLiteral("%1 earlier parts in \"%2\" will be replaced and cannot be "
+                                      "restored from the trash: give --replace to replace them "
+                                      "anyway.")
+                           .arg(lost.size())
+                           .arg(QFileInfo(lost.first()).path()));
+}
+
 // The window's cut of whole marked seconds, at any fraction of a second. The frame index of an
 // MP3 file scans it as the player does, so its length is the player's and the file is scanned
 // once, and only as far as the end of the cut where the frames before it tell their times; other
@@ -67,6 +89,7 @@ constexpr double latestMs = 1e15;
 void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
 {
     const QString& source = request.first;
+    refuseLosing(request, {request.second});
     requireReadable(source, files);
     const qint64 toMs = qint64(std::clamp(std::round(request.to * 1000), 0.0, latestMs));
     std::optional<AudioTimes> times(std::in_place, source, Mp3FrameIndex::ofFileUpTo(source, toMs),
@@ -82,6 +105,7 @@ void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
 
 void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
 {
+    refuseLosing(request, {request.first});
     InsertAt at;
     switch (request.place) {
     case JoinPlace::Start:
@@ -110,11 +134,30 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     Join(request.first, request.second, at, bar, files);
 }
 
+DivideRequest divideRequest(const CliRequest& request)
+{
+    DivideRequest divide;
+    divide.source = request.first;
+    divide.folder = request.second;
+    divide.mode = request.divideMode;
+    divide.parts = request.parts;
+    divide.lengthSeconds = request.length;
+    divide.pauses = request.pauses;
+    divide.cueSheet = request.cueSheet;
+    divide.nearPauseSeconds = request.nearPause;
+    divide.tagParts = request.tagParts;
+    divide.namePattern = request.partName;
+    return divide;
+}
+
 // As split tools do, the parts' folder is made when only its last folder is missing; a divide
 // that is refused or fails takes it away again, empty as it is.
 void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files,
             const std::function<void(const QString&)>& tell)
 {
+    // Only a plan tells how many parts a divide writes, and so which files it replaces.
+    const DividePlan plan = planDivide(divideRequest(request), files);
+    refuseLosing(request, plan.targets);
     QString folder = request.second;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
@@ -123,7 +166,7 @@ void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
     if (make && !QDir().mkdir(folder))
         throw fileError(errno, folder, FileAction::Create);
     try {
-        Divide(request.first, request.second, request.parts, bar, files);
+        writeDivide(plan, bar, files);
     } catch (...) {
         if (make)
             QDir().rmdir(folder);
@@ -131,6 +174,8 @@ void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
     }
     if (make)
         tell(QStringLiteral("Made the folder \"%1\".").arg(folder));
+    if (!plan.note.isEmpty())
+        tell(plan.note);
 }
 
 } // namespace

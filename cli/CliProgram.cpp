@@ -7,10 +7,8 @@
 #include "cli/Interrupt.h"
 #include "cli/TerminalProgress.h"
 #include "surgery/ChunkFiles.h"
-#include "surgery/CutOrDivide.h"
 #include "surgery/Trash.h"
 
-#include <QFileInfo>
 #include <cstdio>
 #include <unistd.h>
 
@@ -31,47 +29,8 @@ void printProblem(const QString& text)
     print(stderr, QStringLiteral("varnosk-cli: %1\n").arg(line));
 }
 
-// The files the job writes over when they exist.
-QStringList targetsOf(const CliRequest& request)
-{
-    switch (request.command) {
-    case CliCommand::Cut:
-        return {request.second};
-    case CliCommand::Divide:
-        return partFileNames(request.second, request.parts);
-    case CliCommand::Join:
-        return {request.first};
-    case CliCommand::Help:
-    case CliCommand::Version:
-        break;
-    }
-    return {};
-}
-
-// Why the job may not replace what it would, unless --replace allows it; empty when it may.
-QString replaceRefusal(const CliRequest& request)
-{
-    if (request.replace)
-        return {};
-    const QStringList lost = untrashable(targetsOf(request));
-    if (lost.isEmpty())
-        return {};
-    if (lost.size() == 1)
-        return QStringLiteral("\"%1\" will be replaced and cannot be restored from the trash: "
-                              "give --replace to replace it anyway.")
-            .arg(lost.first());
-    return QStringLiteral("%1 earlier parts in \"%2\" will be replaced and cannot be restored "
-                          "from the trash: give --replace to replace them anyway.")
-        .arg(lost.size())
-        .arg(QFileInfo(lost.first()).path());
-}
-
 int runJob(const CliRequest& request, IoFaults* faults)
 {
-    if (const QString refusal = replaceRefusal(request); !refusal.isEmpty()) {
-        printProblem(refusal);
-        return ExitFailed;
-    }
     const InterruptWatch interrupts;
     TerminalProgress bar(STDERR_FILENO, progressWanted(request.quiet, STDERR_FILENO));
     ChunkFiles files({}, faults);

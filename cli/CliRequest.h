@@ -1,6 +1,9 @@
 #pragma once
 
+#include "surgery/Divide.h"
+
 #include <QString>
+#include <optional>
 
 // What one run of the command-line tool is asked to do.
 enum class CliCommand
@@ -29,7 +32,15 @@ struct CliRequest
     QString second;
     double from = 0; // cut, in seconds
     double to = 0;
-    int parts = 0; // divide
+    // divide: its mode, and what that mode and the options with it need
+    DivideMode divideMode = DivideMode::EqualParts;
+    int parts = 0;
+    double length = 0; // in seconds
+    PauseRule pauses;
+    QString cueSheet;
+    std::optional<double> nearPause; // in seconds
+    bool tagParts = true;
+    QString partName = DefaultPartName;
     JoinPlace place = JoinPlace::End;
     double at = 0; // join at a time, in seconds
     bool quiet = false;

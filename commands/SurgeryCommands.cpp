@@ -291,7 +291,11 @@ void SurgeryCommands::fltDivide_Click()
                 throw SurgeryError(
                     SurgeryError::Overflow,
                     QString("Cannot divide into %1 parts: the number is too large.").arg(typed));
-            Divide(source, folder, static_cast<int>(count), bar, files);
+            DivideRequest request;
+            request.source = source;
+            request.folder = folder;
+            request.parts = static_cast<int>(count);
+            Divide(request, bar, files);
         },
         folder, "Your file has been divided successfully", ownDescription, withoutTrash);
 }

@@ -68,3 +68,15 @@ void ByteWindow::fill(qint64 at)
     m_bufferAt = start;
     m_bufferBytes = wanted;
 }
+
+QByteArray ByteWindow::copy(qint64 at, qint64 count)
+{
+    QByteArray bytes;
+    while (bytes.size() < count) {
+        const QByteArrayView piece = view(at + bytes.size(), count - bytes.size());
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    return bytes;
+}

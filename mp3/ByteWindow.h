@@ -30,6 +30,9 @@ public:
     // is the end): for reading along the file without asking for a length.
     QByteArrayView viewAhead(qint64 at);
 
+    // The bytes from at on, at most count of them, as a copy of any size.
+    QByteArray copy(qint64 at, qint64 count);
+
     // The longest stretch one view gives at once.
     static constexpr qint64 stretch = 1 << 20;
 

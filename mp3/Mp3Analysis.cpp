@@ -215,8 +215,11 @@ void Mp3Analysis::makeLevels(const std::function<bool()>& stop)
     }
     if (!ended) {
         // Whoever asks again goes on from the start.
-        const std::lock_guard lock(m_mutex);
-        m_levelsState = LevelsState::Waiting;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_levelsState = LevelsState::Waiting;
+        }
+        m_done.notify_all();
         return;
     }
     ::close(std::exchange(m_fd, -1));
@@ -263,6 +266,18 @@ bool Mp3Analysis::decodeLevels(FrameLevels& levels, const std::function<bool()>&
     return true;
 }
 
+std::shared_ptr<const FrameLevels> Mp3Analysis::completeLevels()
+{
+    for (;;) {
+        makeLevels([] { return false; });
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_levelsState != LevelsState::Making; });
+        // Levels given up by the thread that made them are made again here.
+        if (m_levelsState == LevelsState::Ended)
+            return m_levels;
+    }
+}
+
 void Mp3Analysis::levelsGrew(bool ended)
 {
     std::vector<std::function<void()>> calls;
@@ -275,6 +290,8 @@ void Mp3Analysis::levelsGrew(bool ended)
             calls = m_whenLevelsGrow;
         }
     }
+    if (ended)
+        m_done.notify_all();
     for (const std::function<void()>& call : calls)
         call();
 }

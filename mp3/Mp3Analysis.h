@@ -84,6 +84,9 @@ public:
     // Called on the thread making the levels each time more frames have them, a few times a
     // second, and once when the levels end; at once when they have ended already.
     void whenLevelsGrow(std::function<void()> call);
+    // The levels of every frame: made on this thread when nobody makes them, else waited for.
+    // Null when the file could not be read.
+    std::shared_ptr<const FrameLevels> completeLevels();
 
     // The memory the finished analysis holds.
     qint64 bytesHeld() const;

@@ -12,7 +12,7 @@ _varnosk_cli()
         word=${words[i]}
         if ((!options_end)) && [[ $word == -* && $word != - ]]; then
             [[ $word == -- ]] && options_end=1
-            [[ $word == --@(from|to|parts|at) ]] && ((i++))
+            [[ $word == --@(from|to|parts|at|length|cue|level|min-pause|min-part|near-pause|name) ]] && ((i++))
             continue
         fi
         if [[ -z $job ]]; then
@@ -24,8 +24,12 @@ _varnosk_cli()
 
     if ((!options_end)); then
         case $prev in
-            --from | --to | --parts)
-                return # a TIME or a number: nothing to offer
+            --from | --to | --parts | --length | --level | --min-pause | --min-part | --near-pause | --name)
+                return # a TIME, a number or a pattern: nothing to offer
+                ;;
+            --cue)
+                _filedir cue
+                return
                 ;;
             --at)
                 mapfile -t COMPREPLY < <(compgen -W 'start end' -- "$cur")
@@ -38,7 +42,7 @@ _varnosk_cli()
             local options
             case $job in
                 cut) options='--from --to --replace' ;;
-                divide) options='--parts --replace' ;;
+                divide) options='--parts --length --at-pauses --cue --min-pause --level --min-part --near-pause --name --no-tags --replace' ;;
                 join) options='--at --replace' ;;
                 *) options='--help --version' ;;
             esac

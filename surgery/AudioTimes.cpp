@@ -30,6 +30,14 @@ AudioTimes::AudioTimes(const QString& file, Mp3FrameIndex index, qint64 playSeco
 {
 }
 
+std::vector<float> AudioTimes::framePeaksDb() const
+{
+    if (!m_analysis)
+        return {};
+    const std::shared_ptr<const FrameLevels> levels = m_analysis->completeLevels();
+    return levels ? levels->peaksDb() : std::vector<float>();
+}
+
 qint64 AudioTimes::bytesBefore(double seconds) const
 {
     if (!isMp3())

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class Mp3Analysis;
 class ProgressSink;
@@ -36,6 +37,11 @@ public:
     // the whole file from the end on); for data nearest(seconds × length) div playSeconds, with
     // its errors.
     qint64 bytesBefore(double seconds) const;
+
+    // The peak level of each frame of the index in dBFS, from the file's analysis (waited for,
+    // or made on this thread); empty for an index of the job's own and for a file that could not
+    // be read.
+    std::vector<float> framePeaksDb() const;
 
 private:
     QString m_file;

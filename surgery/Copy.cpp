@@ -50,6 +50,8 @@ Chunk chunkOf(const Piece& piece, qint64 k, const ChunkFiles& files)
 {
     const qint64 offset = k * ChunkSize;
     const qint64 size = std::min(ChunkSize, piece.size - offset);
+    if (piece.make)
+        return piece.make().mid(offset, size);
     if (piece.isHeld())
         return piece.bytes.mid(offset, size);
     return files.ReadChunk(piece.source, piece.start + offset, size);
@@ -72,6 +74,15 @@ Piece Piece::held(const Chunk& bytes, ChunkBeat beat)
     Piece piece;
     piece.size = bytes.size();
     piece.bytes = bytes;
+    piece.beat = beat;
+    return piece;
+}
+
+Piece Piece::made(qint64 size, std::function<Chunk()> make, ChunkBeat beat)
+{
+    Piece piece;
+    piece.size = size;
+    piece.make = std::move(make);
     piece.beat = beat;
     return piece;
 }

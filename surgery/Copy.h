@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,19 +22,24 @@ enum class ChunkBeat
     Step,       // moves the bar one step, then ends at a checkpoint
 };
 
-// A byte range of a source file, or bytes held in memory (a header made for this output). Either
-// moves in chunks of ChunkSize bytes, the last one shorter; an empty piece is one empty chunk.
+// A byte range of a source file, or bytes held in memory (a header made for this output), or
+// bytes made again each time they are written (a tag of many outputs, each with the same large
+// picture, that together would not fit in memory). Each moves in chunks of ChunkSize bytes, the
+// last one shorter; an empty piece is one empty chunk.
 struct Piece
 {
     static Piece range(const QString& source, qint64 start, qint64 size, ChunkBeat beat);
     static Piece held(const Chunk& bytes, ChunkBeat beat);
+    // make gives the same size bytes every time.
+    static Piece made(qint64 size, std::function<Chunk()> make, ChunkBeat beat);
 
     bool isHeld() const { return source.isEmpty(); }
 
-    QString source; // empty for held bytes
+    QString source; // empty for held and made bytes
     qint64 start = 1;
     qint64 size = 0;
     Chunk bytes;
+    std::function<Chunk()> make;
     ChunkBeat beat = ChunkBeat::Silent;
 };
 

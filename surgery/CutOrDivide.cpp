@@ -2,7 +2,6 @@
 
 #include "surgery/AudioTimes.h"
 #include "surgery/Copy.h"
-#include "surgery/PartBoundaries.h"
 #include "surgery/TimeToBytes.h"
 #include "surgery/TrueHeaderOutput.h"
 
@@ -28,35 +27,27 @@ CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds)
             std::min(times.bytesBefore(toSeconds), audioEnd) + 1};
 }
 
-QString partFileName(const QString& folder, int part)
+QString partFileName(const QString& folder, int part, const QString& pattern)
 {
     const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-    return folder + separator + QStringLiteral("Varnosk%1.mp3").arg(part);
+    return folder + separator +
+           QString(pattern).replace(QStringLiteral("%n"), QString::number(part));
 }
 
-QStringList partFileNames(const QString& folder, int count)
+QStringList partFileNames(const QString& folder, int count, const QString& pattern)
 {
     QStringList names;
     for (int part = 1; part <= count; ++part)
-        names.append(partFileName(folder, part));
+        names.append(partFileName(folder, part, pattern));
     return names;
 }
 
 namespace {
 
-// The length of a source that holds something to cut or divide.
 SurgeryError emptySource(const QString& job, const QString& source)
 {
     return SurgeryError(SurgeryError::InvalidArgument,
                         QStringLiteral("Cannot %1 \"%2\": the file is empty.").arg(job, source));
-}
-
-qint64 sourceLength(const QString& job, const QString& source, const ChunkFiles& files)
-{
-    const qint64 length = files.FileLength(source);
-    if (length == 0)
-        throw emptySource(job, source);
-    return length;
 }
 
 SurgeryError emptyMark(const QString& source, const QString& reason)
@@ -98,23 +89,19 @@ CopyPlan cutPlan(std::vector<Piece> pieces, const QString& target)
     return plan;
 }
 
-// Every chunk of every part moves the bar.
-CopyPlan dividePlan(const AudioTimes& times, const QList<qint64>& boundaries, const QString& folder)
-{
-    CopyPlan plan;
-    plan.share = 100;
-    for (qsizetype part = 1; part < boundaries.size(); ++part)
-        plan.outputs.push_back(
-            {partFileName(folder, int(part)),
-             truePieces({{&times, boundaries[part - 1], boundaries[part], ChunkBeat::Step}})});
-    return plan;
-}
-
 } // namespace
+
+qint64 sourceLengthFor(const QString& job, const QString& source, const ChunkFiles& files)
+{
+    const qint64 length = files.FileLength(source);
+    if (length == 0)
+        throw emptySource(job, source);
+    return length;
+}
 
 qint64 cutSourceLength(const QString& source, const ChunkFiles& files)
 {
-    return sourceLength(QStringLiteral("cut"), source, files);
+    return sourceLengthFor(QStringLiteral("cut"), source, files);
 }
 
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
@@ -140,32 +127,4 @@ void CutSeconds(const AudioTimes& source, const QString& target, double fromSeco
         throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
     const Stretch marked{&source, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
     runCopy(cutPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
-}
-
-void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
-            const ChunkFiles& files)
-{
-    if (count < 1)
-        throw SurgeryError(
-            SurgeryError::InvalidArgument,
-            QStringLiteral("Cannot divide \"%1\" into %2 parts.").arg(source).arg(count));
-    const qint64 length = sourceLength(QStringLiteral("divide"), source, files);
-    if (count > MostParts)
-        throw SurgeryError(SurgeryError::Overflow,
-                           QStringLiteral("Cannot divide \"%1\" into %2 parts: at most %3 parts "
-                                          "are possible.")
-                               .arg(source)
-                               .arg(count)
-                               .arg(MostParts));
-    const AudioTimes times(source, 0, &bar);
-    const QList<qint64> boundaries = divideBoundaries(times.index(), count);
-    if (boundaries.isEmpty())
-        throw SurgeryError(
-            SurgeryError::InvalidArgument,
-            QStringLiteral("Cannot divide \"%1\" into %2 parts: it holds only %3 %4.")
-                .arg(source)
-                .arg(count)
-                .arg(times.isMp3() ? qint64(times.index().frames().size()) : length)
-                .arg(times.isMp3() ? QStringLiteral("frames of audio") : QStringLiteral("bytes")));
-    runCopy(dividePlan(times, boundaries, folder), bar, files);
 }

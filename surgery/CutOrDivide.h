@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surgery/ChunkFiles.h"
+#include "surgery/Divide.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,10 +26,12 @@ CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileL
 // of the audio at most, so the tags after it stay out); for data in proportion.
 CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds);
 
-// "Varnosk<part>.mp3" in folder, with a "/" between them only when folder lacks one.
-QString partFileName(const QString& folder, int part);
+// The part's name in folder: pattern with %n the part's number ("Varnosk<part>.mp3" unless told
+// otherwise), with a "/" between them only when folder lacks one.
+QString partFileName(const QString& folder, int part, const QString& pattern = DefaultPartName);
 // The names of parts 1 to count.
-QStringList partFileNames(const QString& folder, int count);
+QStringList partFileNames(const QString& folder, int count,
+                          const QString& pattern = DefaultPartName);
 
 // The divide refuses more parts than this before it writes anything.
 inline constexpr int MostParts = 32767;
@@ -38,6 +41,8 @@ inline constexpr int MostParts = 32767;
 
 // The length of a source to cut: a source that is missing, a folder or empty is refused, named.
 qint64 cutSourceLength(const QString& source, const ChunkFiles& files);
+// The same for job ("cut" or "divide").
+qint64 sourceLengthFor(const QString& job, const QString& source, const ChunkFiles& files);
 
 // Cuts the audio of source from fromSeconds up to toSeconds (see cutRange) into target. A cut
 // carries the source's leading ID3v2 tags from any start, their length frame telling the cut's
@@ -50,9 +55,3 @@ void CutSeconds(const QString& source, const QString& target, double fromSeconds
 // checked the source with cutSourceLength).
 void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
                 double toSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
-
-// Divides source into count parts of equal play time (of equal bytes for data), which together
-// hold every byte of it. An empty source, and more parts than it has frames (bytes for data), are
-// refused before anything is written.
-void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
-            const ChunkFiles& files = ChunkFiles());

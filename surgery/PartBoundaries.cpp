@@ -43,3 +43,26 @@ QList<qint64> divideBoundaries(const Mp3FrameIndex& index, int parts)
     return index.isMp3() ? equalTimeBoundaries(index, parts)
                          : equalByteBoundaries(index.fileSize(), parts);
 }
+
+std::vector<std::ptrdiff_t> startFrames(const Mp3FrameIndex& index, const QList<qint64>& boundaries)
+{
+    const std::vector<Mp3Frame>& frames = index.frames();
+    std::vector<std::ptrdiff_t> starts;
+    for (qsizetype i = 1; i + 1 < boundaries.size(); ++i) {
+        const auto frame = std::lower_bound(
+            frames.begin(), frames.end(), boundaries[i],
+            [](const Mp3Frame& candidate, qint64 offset) { return candidate.offset < offset; });
+        starts.push_back(frame - frames.begin());
+    }
+    return starts;
+}
+
+QList<qint64> frameStartBoundaries(const Mp3FrameIndex& index,
+                                   const std::vector<std::ptrdiff_t>& starts)
+{
+    QList<qint64> boundaries{0};
+    for (const std::ptrdiff_t frame : starts)
+        boundaries.append(index.frames()[size_t(frame)].offset);
+    boundaries.append(index.fileSize());
+    return boundaries;
+}

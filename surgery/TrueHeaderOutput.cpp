@@ -148,27 +148,14 @@ qint64 outputLengthMs(const Stretch& first, const Mp3HeaderFrame* leading,
     return std::max<qint64>(samples, 0) * 1000 / index.sampleRate();
 }
 
-QByteArray bytesOf(const QString& file, qint64 from, qint64 size)
-{
-    ByteWindow window(file);
-    QByteArray bytes;
-    while (bytes.size() < size) {
-        const QByteArrayView piece = window.view(from + bytes.size(), size - bytes.size());
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    return bytes;
-}
-
 // The source's leading ID3v2 tags as the output carries them: each with its length frame telling
 // the output's length, or as it stands where it has none or cannot be taken apart.
 std::vector<Piece> leadingTagPieces(const Stretch& stretch, qint64 lengthMs)
 {
     std::vector<Piece> pieces;
     for (const Mp3Tag& tag : stretch.source->index().tags().leading) {
-        const std::optional<QByteArray> rewritten =
-            withLengthFrame(bytesOf(stretch.source->file(), tag.offset, tag.size), lengthMs);
+        const std::optional<QByteArray> rewritten = withLengthFrame(
+            ByteWindow(stretch.source->file()).copy(tag.offset, tag.size), lengthMs);
         pieces.push_back(rewritten ? Piece::held(*rewritten, ChunkBeat::Silent)
                                    : Piece::range(stretch.source->file(), tag.offset + 1, tag.size,
                                                   stretch.beat));
@@ -176,24 +163,42 @@ std::vector<Piece> leadingTagPieces(const Stretch& stretch, qint64 lengthMs)
     return pieces;
 }
 
+// Takes the first bytes off the first piece, which starts with the source's leading tags and runs
+// at least to its first frame.
+void dropBytes(std::vector<Piece>& pieces, qint64 bytes)
+{
+    Piece& head = pieces.front();
+    head.start += bytes;
+    head.size -= bytes;
+    if (head.size == 0)
+        pieces.erase(pieces.begin());
+}
+
 // Puts the source's leading tags in front of the output, telling its length: in place of the
 // bytes they stood in when the output starts where its source starts, before the output's audio
-// otherwise when the caller asks for them.
+// otherwise when the caller asks for them; or a new tag in place of them.
 void putLeadingTags(std::vector<Piece>& pieces, const Stretch& first, qint64 lengthMs,
-                    SourceTags tags)
+                    SourceTags tags, const LeadingTagMaker& newTag)
 {
     const Mp3FrameIndex& index = first.source->index();
     const QList<Mp3Tag>& leading = index.tags().leading;
-    if (!index.isMp3() || leading.isEmpty() || pieces.empty())
+    if (!index.isMp3() || pieces.empty())
         return;
-    const qint64 tagBytes = leading.back().end();
+    if (tags == SourceTags::Replaced) {
+        if (first.from == 0 && !leading.isEmpty())
+            dropBytes(pieces, leading.back().end());
+        // Made again when it is written: many parts' tags, each with the source's picture,
+        // need not all be held at once.
+        const qint64 tagBytes = newTag(lengthMs).size();
+        pieces.insert(pieces.begin(), Piece::made(
+                                          tagBytes, [newTag, lengthMs] { return newTag(lengthMs); },
+                                          ChunkBeat::Silent));
+        return;
+    }
+    if (leading.isEmpty())
+        return;
     if (first.from == 0) {
-        // The first piece starts with the tags: it runs at least to the first frame.
-        Piece& head = pieces.front();
-        head.start += tagBytes;
-        head.size -= tagBytes;
-        if (head.size == 0)
-            pieces.erase(pieces.begin());
+        dropBytes(pieces, leading.back().end());
     } else if (tags != SourceTags::CarriedFromAnyStart) {
         return;
     }
@@ -203,7 +208,8 @@ void putLeadingTags(std::vector<Piece>& pieces, const Stretch& first, qint64 len
 
 } // namespace
 
-std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags tags)
+std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags tags,
+                              const LeadingTagMaker& newTag)
 {
     const Stretch& first = stretches.front();
     const Mp3HeaderFrame* leading = leadingHeaderFrame(first);
@@ -241,6 +247,6 @@ std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags 
             pieces.push_back(wholePiece(stretch));
     }
     if (first.source->isMp3())
-        putLeadingTags(pieces, first, outputLengthMs(first, leading, target), tags);
+        putLeadingTags(pieces, first, outputLengthMs(first, leading, target), tags, newTag);
     return pieces;
 }

@@ -3,6 +3,7 @@
 #include "surgery/AudioTimes.h"
 #include "surgery/Copy.h"
 
+#include <functional>
 #include <vector>
 
 // Bytes from..to - 1 (from 0) of a source, as one stretch of an output.
@@ -27,11 +28,16 @@ struct Stretch
 //
 // The source's leading ID3v2 tags come along where the first stretch starts at its source's
 // start, and from any start with CarriedFromAnyStart; a length frame in them (TLEN) is set to the
-// output's own length.
+// output's own length. With Replaced they stay out, and the tag that newTag makes for the
+// output's length in milliseconds leads it instead; newTag is called again when the tag is
+// written, so what it needs must live until then.
 enum class SourceTags
 {
     WhereTheyStand,
     CarriedFromAnyStart,
+    Replaced,
 };
+using LeadingTagMaker = std::function<QByteArray(qint64 lengthMs)>;
 std::vector<Piece> truePieces(const std::vector<Stretch>& stretches,
-                              SourceTags tags = SourceTags::WhereTheyStand);
+                              SourceTags tags = SourceTags::WhereTheyStand,
+                              const LeadingTagMaker& newTag = {});

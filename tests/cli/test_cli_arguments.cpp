@@ -5,6 +5,7 @@
 
 Q_DECLARE_METATYPE(CliCommand)
 Q_DECLARE_METATYPE(JoinPlace)
+Q_DECLARE_METATYPE(DivideMode)
 
 namespace {
 
@@ -108,6 +109,59 @@ private slots:
         QCOMPARE(parsed.request.first, QString("in.mp3"));
         QCOMPARE(parsed.request.second, QString("parts"));
         QTEST(parsed.request.parts, "parts");
+        QCOMPARE(parsed.request.divideMode, DivideMode::EqualParts);
+        QCOMPARE(parsed.request.tagParts, true);
+        QCOMPARE(parsed.request.partName, QString("Varnosk%n.mp3"));
+        QCOMPARE(parsed.request.nearPause, std::optional<double>());
+    }
+
+    // Each way to divide, and the options that go with it, as one text: the mode, then
+    // length, pause length, level, shortest part, cue sheet, search for a pause, tags, name.
+    void dividesEachWay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("by length") << words("divide in.mp3 parts --length 1:30")
+                                   << "length 90 | 1 -40 0 |  | none | tags Varnosk%n.mp3";
+        QTest::newRow("at pauses, defaults") << words("divide in.mp3 parts --at-pauses")
+                                             << "pauses 0 | 1 -40 0 |  | none | tags Varnosk%n.mp3";
+        QTest::newRow("at pauses, every option")
+            << words("divide --at-pauses --min-pause 0.5 --level=-35.5 --min-part 1:00 in parts")
+            << "pauses 0 | 0.5 -35.5 60 |  | none | tags Varnosk%n.mp3";
+        QTest::newRow("a cue sheet") << words("divide in.mp3 parts --cue book.cue")
+                                     << "cue 0 | 1 -40 0 | book.cue | none | tags Varnosk%n.mp3";
+        QTest::newRow("parts moved near pauses, a level")
+            << words("divide in.mp3 parts --parts 4 --near-pause 30 --level -50")
+            << "parts 0 | 1 -50 0 |  | 30 | tags Varnosk%n.mp3";
+        QTest::newRow("a length moved near pauses")
+            << words("divide in.mp3 parts --length 600 --near-pause 0:45 --min-pause 2")
+            << "length 600 | 2 -40 0 |  | 45 | tags Varnosk%n.mp3";
+        QTest::newRow("named, without tags")
+            << QStringList{"divide", "in.mp3", "parts",          "--parts",
+                           "2",      "--name", "Chapter %n.mp3", "--no-tags"}
+            << "parts 0 | 1 -40 0 |  | none | no tags Chapter %n.mp3";
+    }
+    void dividesEachWay()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        QCOMPARE(parsed.error, QString());
+        const CliRequest& request = parsed.request;
+        QCOMPARE(request.command, CliCommand::Divide);
+        const QString mode = request.divideMode == DivideMode::EqualParts ? "parts"
+                             : request.divideMode == DivideMode::Length   ? "length"
+                             : request.divideMode == DivideMode::AtPauses ? "pauses"
+                                                                          : "cue";
+        QTEST(QString("%1 %2 | %3 %4 %5 | %6 | %7 | %8 %9")
+                  .arg(mode)
+                  .arg(request.length)
+                  .arg(request.pauses.minPauseSeconds)
+                  .arg(request.pauses.levelDb)
+                  .arg(request.pauses.minPartSeconds)
+                  .arg(request.cueSheet,
+                       request.nearPause ? QString::number(*request.nearPause) : "none",
+                       request.tagParts ? "tags" : "no tags", request.partName),
+              "request");
     }
 
     void joins_data()
@@ -179,7 +233,44 @@ private slots:
         QTest::newRow("option of another job")
             << words("cut a b --from 1 --to 2 --parts 3") << "cut takes no --parts";
         QTest::newRow("cut without --to") << words("cut a b --from 1") << "cut needs --to";
-        QTest::newRow("divide without --parts") << words("divide a b") << "divide needs --parts";
+        QTest::newRow("divide without a mode")
+            << words("divide a b")
+            << "divide takes exactly one of --parts, --length, --at-pauses and --cue";
+        QTest::newRow("divide with two modes")
+            << words("divide a b --parts 2 --at-pauses")
+            << "divide takes only one of --parts, --length, --at-pauses and --cue";
+        QTest::newRow("a shortest part without pauses")
+            << words("divide a b --length 60 --min-part 30") << "--min-part goes with --at-pauses";
+        QTest::newRow("a search for pauses beside a cue sheet")
+            << words("divide a b --cue c.cue --near-pause 30")
+            << "--near-pause goes with --parts or --length";
+        QTest::newRow("a level without pauses") << words("divide a b --parts 3 --level -40")
+                                                << "--level goes with --at-pauses or --near-pause";
+        QTest::newRow("a pause length without pauses")
+            << words("divide a b --parts 3 --min-pause 2")
+            << "--min-pause goes with --at-pauses or --near-pause";
+        QTest::newRow("a level that is no number")
+            << words("divide a b --at-pauses --level loud")
+            << "--level \"loud\" is not a level: give decibels, such as -40";
+        QTest::newRow("a level with a unit")
+            << words("divide a b --at-pauses --level -40dB")
+            << "--level \"-40dB\" is not a level: give decibels, such as -40";
+        QTest::newRow("a length that is no time")
+            << words("divide a b --length 1h") << "--length \"1h\" is not a time: " + times;
+        QTest::newRow("a search that is no time") << words("divide a b --parts 2 --near-pause -5")
+                                                  << "--near-pause \"-5\" is not a time: " + times;
+        QTest::newRow("an empty cue sheet name")
+            << words("divide a b --cue=") << "--cue needs the name of a cue sheet";
+        QTest::newRow("a name without the number")
+            << words("divide a b --parts 2 --name part.mp3")
+            << "--name \"part.mp3\" needs %n, where the part's number goes";
+        QTest::newRow("a name in another folder")
+            << words("divide a b --parts 2 --name ../%n.mp3")
+            << "--name \"../%n.mp3\" must be a file name, without \"/\"";
+        QTest::newRow("a flag with a value")
+            << words("divide a b --at-pauses=yes") << "--at-pauses takes no value";
+        QTest::newRow("a divide's flag given to a cut")
+            << words("cut a b --from 1 --to 2 --no-tags") << "cut takes no --no-tags";
         QTest::newRow("join without --at") << words("join a b") << "join needs --at";
         QTest::newRow("one name") << words("cut a --from 1 --to 2")
                                   << "cut takes two names, IN.mp3 and OUT.mp3; 1 given";
@@ -234,9 +325,12 @@ private slots:
     void usageShowsEveryForm()
     {
         const QStringList lines = usageText().split(u'\n');
-        QCOMPARE(lines.mid(0, 4),
+        QCOMPARE(lines.mid(0, 5),
                  (QStringList{"Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME",
-                              "       varnosk-cli divide IN.mp3 FOLDER --parts N",
+                              "       varnosk-cli divide IN.mp3 FOLDER --parts N | --length TIME | "
+                              "--cue FILE",
+                              "                  | --at-pauses [--min-pause TIME] [--level DB] "
+                              "[--min-part TIME]",
                               "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME",
                               "       varnosk-cli --help | --version"}));
         QVERIFY(usageText().endsWith(u'\n'));

@@ -158,6 +158,12 @@ private slots:
         QTest::newRow("count that is a word")
             << QStringList{"divide", "@song.mp3", "@open", "--parts", "three"}
             << "--parts \"three\" is not a number of parts: give a whole number from 1 to 32767";
+        QTest::newRow("divide without a way to divide")
+            << QStringList{"divide", "@song.mp3", "@open"}
+            << "divide takes exactly one of --parts, --length, --at-pauses and --cue";
+        QTest::newRow("divide two ways")
+            << QStringList{"divide", "@song.mp3", "@open", "--cue", "@book.cue", "--length", "5"}
+            << "divide takes only one of --parts, --length, --at-pauses and --cue";
         QTest::newRow("bad place")
             << QStringList{"join", "@song.mp3", "@song.mp3", "--at", "-1"}
             << "--at \"-1\" is neither start, end nor a time: give seconds (75, 75.5) or "
@@ -215,6 +221,19 @@ private slots:
         row("divide into more parts than frames",
             {"divide", "@song.mp3", "@open", "--parts", "400"},
             "Cannot divide \"@song.mp3\" into 400 parts: it holds only 388 frames of audio.");
+        row("divide at pauses below -90 dB",
+            {"divide", "@song.mp3", "@open", "--at-pauses", "--level", "-120"},
+            "Cannot divide \"@song.mp3\" at pauses: the level -120 dB lies outside -90 to 0 dB.");
+        row("divide into parts longer than the file",
+            {"divide", "@song.mp3", "@open", "--length", "11"},
+            "Cannot divide \"@song.mp3\" into parts of 11 seconds: the file plays for only "
+            "10.135 seconds.");
+        row("divide into parts of no length", {"divide", "@song.mp3", "@open", "--length", "0"},
+            "Cannot divide \"@song.mp3\" into parts of 0 seconds: a part must be longer than 0 "
+            "seconds.");
+        row("divide at a missing cue sheet",
+            {"divide", "@song.mp3", "@open", "--cue", "@missing.cue"},
+            "Cannot read \"@missing.cue\": the file does not exist.");
         row("join beyond the end", {"join", "@song.mp3", "@song.mp3", "--at", "11"},
             "\"@song.mp3\" plays for 10.135 seconds; 11 seconds lies beyond its end.");
         for (const char* place : {"start", "0:05", "end"})
@@ -331,6 +350,28 @@ private slots:
         QDir(path("made")).removeRecursively();
     }
 
+    // Parts of a length, named as asked, each tagged with its number.
+    void aDivideByLengthNamesAndTagsItsParts()
+    {
+        QDir(path("named")).removeRecursively();
+        const CliResult result = runCli(inFolder(
+            {"divide", "@song.mp3", "@named", "--length", "0:04", "--name", "Part %n.mp3"}));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QDir(path("named")).entryList(QDir::Files),
+                 (QStringList{"Part 1.mp3", "Part 2.mp3", "Part 3.mp3"}));
+        for (int part = 1; part <= 3; ++part) {
+            const QByteArray bytes = readFile(path(QString("named/Part %1.mp3").arg(part)));
+            QCOMPARE(bytes.left(3), QByteArray("ID3"));
+            const QByteArray number = QString("%1/3").arg(part).toUtf8();
+            // The track number, in UTF-16 after a byte order mark.
+            QByteArray utf16("\xFF\xFE", 2);
+            for (const char c : number)
+                utf16 += QByteArray(1, c) + '\0';
+            QVERIFY2(bytes.contains("TRCK") && bytes.contains(utf16), number.constData());
+        }
+        QDir(path("named")).removeRecursively();
+    }
+
     void theBarShowsOnATerminalOnly_data()
     {
         QTest::addColumn<CliProcess::Stderr>("stderrTo");
@@ -354,9 +395,11 @@ private slots:
         const CliResult result = run.finish();
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QByteArray());
-        // Four steps of 25, each drawn, and the line cleared at the end.
-        const QByteArray drawn = TerminalProgress::line(25) + TerminalProgress::line(50) +
-                                 TerminalProgress::line(75) + TerminalProgress::line(100) + "\r" +
+        // The first part's tag at 0, four steps of 25, each drawn, and the line cleared at the
+        // end.
+        const QByteArray drawn = TerminalProgress::line(0) + TerminalProgress::line(25) +
+                                 TerminalProgress::line(50) + TerminalProgress::line(75) +
+                                 TerminalProgress::line(100) + "\r" +
                                  QByteArray(TerminalProgress::line(0).size() - 1, ' ') + "\r";
         const QByteArray inTrash = replaces && !quiet ? "4 earlier parts are in the trash.\n" : "";
         QCOMPARE(result.err, (bar ? drawn : QByteArray()) + inTrash);

@@ -142,6 +142,29 @@ private slots:
         QCOMPARE(folderEntries(folder), QStringList{"self.mp3"});
     }
 
+    // Bytes made when they are written, a chunk at a time: two chunks and a rest of a made
+    // piece are its bytes in order, and it is made for each chunk, not held by the plan.
+    void madeBytesAreMadeForEachChunk()
+    {
+        const QString folder = freshFolder(m_dir.path());
+        const QByteArray bytes = patternBytes(2 * ChunkSize + 100, 9);
+        int made = 0;
+        CopyPlan plan;
+        plan.outputs.push_back({folder + "/made.mp3",
+                                {Piece::made(
+                                    bytes.size(),
+                                    [&] {
+                                        ++made;
+                                        return bytes;
+                                    },
+                                    ChunkBeat::Silent)}});
+
+        runCopy(plan, m_bar, m_files);
+
+        QCOMPARE(readFile(folder + "/made.mp3"), bytes);
+        QCOMPARE(made, 3);
+    }
+
     void stepsAreSharedAcrossOutputs()
     {
         const QString folder = m_dir.filePath("two");

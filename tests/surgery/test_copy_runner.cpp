@@ -40,9 +40,11 @@ private slots:
         });
         QSignalSpy finished(&runner, &CopyRunner::finished);
 
-        runner.start([&](ProgressSink& bar, const ChunkFiles& files) {
-            CutSeconds(source, target, 10, 45, 200, bar, files);
-        }, target);
+        runner.start(
+            [&](ProgressSink& bar, const ChunkFiles& files) {
+                CutSeconds(source, target, 10, 45, 200, bar, files);
+            },
+            target);
         QVERIFY(runner.busy());
 
         QVERIFY(finished.wait(60000));
@@ -60,9 +62,9 @@ private slots:
         CopyRunner runner;
         QSignalSpy finished(&runner, &CopyRunner::finished);
 
-        runner.start([&](ProgressSink& bar, const ChunkFiles& files) {
-            Divide(absent, m_dir.path(), 2, bar, files);
-        }, m_dir.path());
+        runner.start([&](ProgressSink& bar,
+                         const ChunkFiles& files) { Divide(absent, m_dir.path(), 2, bar, files); },
+                     m_dir.path());
 
         QVERIFY(finished.wait(60000));
         QVERIFY(runner.failure());
@@ -104,7 +106,9 @@ private slots:
         writeFile(file1, patternBytes(5000000, 2));
         writeFile(folder + "/two.mp3", patternBytes(3000000, 3));
         const QStringList before = folderEntries(folder);
-        const QString output = job == "cut" ? folder + "/cut.mp3" : job == "divide" ? folder : file1;
+        const QString output = job == "cut"      ? folder + "/cut.mp3"
+                               : job == "divide" ? folder
+                                                 : file1;
         ThrowingWrites faults(thrown);
         CopyRunner runner;
         runner.setIoFaults(&faults);
@@ -153,17 +157,19 @@ private slots:
         CopyRunner runner;
         QSignalSpy finished(&runner, &CopyRunner::finished);
 
-        runner.start([&](ProgressSink& bar, const ChunkFiles& files) {
-            int chunks = 0;
-            const ChunkFiles held([&] {
-                if (++chunks == 2) {
-                    atSecondChunk.release();
-                    cancelled.acquire();
-                }
-                files.stopIfRequested();
-            });
-            Join(file1, file2, {JoinMode::Start}, bar, held);
-        }, file1);
+        runner.start(
+            [&](ProgressSink& bar, const ChunkFiles& files) {
+                int chunks = 0;
+                const ChunkFiles held([&] {
+                    if (++chunks == 2) {
+                        atSecondChunk.release();
+                        cancelled.acquire();
+                    }
+                    files.stopIfRequested();
+                });
+                Join(file1, file2, {JoinMode::Start}, bar, held);
+            },
+            file1);
         atSecondChunk.acquire();
         runner.cancel();
         cancelled.release();

@@ -4,6 +4,7 @@
 #include "CopyWatch.h"
 #include "DecodedAudio.h"
 #include "FfmpegDecode.h"
+#include "FfprobeTags.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "HeaderDuration.h"
@@ -16,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,24 +68,6 @@ struct Encoded
     // The first n audio frames.
     QByteArray first(size_t n) const { return frames.left(index[n].offset); }
 };
-
-// The tags ffprobe reads from a file, by their names ("title", "TLEN", ...).
-QMap<QString, QString> ffprobeTags(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start("ffprobe",
-                  {"-v", "error", "-show_entries", "format_tags", "-of", "default=nw=1", path});
-    if (!ffprobe.waitForFinished(30000))
-        qFatal("ffprobe is not installed: scripts/install-deps installs it");
-    QMap<QString, QString> tags;
-    for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (line.startsWith("TAG:") && equals > 0)
-            tags.insert(QString::fromUtf8(line.mid(4, equals - 4)),
-                        QString::fromUtf8(line.mid(equals + 1)));
-    }
-    return tags;
-}
 
 } // namespace
 

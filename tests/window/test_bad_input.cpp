@@ -596,14 +596,15 @@ void TestBadInput::oddNamesWorkEverywhere()
                           finishBox("File has been attached as a middling successfully\nThe "
                                     "earlier \"" +
                                     name + "\" is in the trash.")}));
-    // The cut and part 1 hold their own header frames; the rest is the song's bytes.
+    // The cut holds its own header frame, the parts their own tags; the rest is the song's
+    // bytes.
     const QByteArray old = mp3();
     const qint64 second = byteAtMs(old, 1000);
     const qint64 half = equalTimeBoundaries(Mp3FrameIndex::ofBytes(old), 2)[1];
     QCOMPARE(withoutHeaderFrame(readFile(cut), old), withoutHeaderFrame(old.left(second), old));
-    QCOMPARE(withoutHeaderFrame(readFile(folder + "/Varnosk1.mp3"), old),
-             withoutHeaderFrame(old.left(half), old));
-    QCOMPARE(readFile(folder + "/Varnosk2.mp3"), old.mid(half));
+    QCOMPARE(joinedAudioOf(readFile(folder + "/Varnosk1.mp3")), joinedAudioOf(old.left(half)));
+    const QByteArray part2 = readFile(folder + "/Varnosk2.mp3");
+    QCOMPARE(part2.mid(Mp3FrameIndex::ofBytes(part2).tags().audioStart), old.mid(half));
     QCOMPARE(
         withoutHeaderFrame(readFile(song), old),
         withoutHeaderFrame(old.left(second) + joinedAudioOf(readFile(cut)) + old.mid(second), old));

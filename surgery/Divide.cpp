@@ -1,0 +1,288 @@
+#include "surgery/Divide.h"
+
+#include "base/SurgeryError.h"
+#include "surgery/Copy.h"
+#include "surgery/CutOrDivide.h"
+#include "surgery/PartBoundaries.h"
+#include "surgery/PartTags.h"
+#include "surgery/TrueHeaderOutput.h"
+
+#include <cmath>
+
+namespace {
+
+using Frame = std::ptrdiff_t;
+
+// A cue sheet longer than this is no cue sheet.
+constexpr qint64 mostCueSheetBytes = 1 << 20;
+
+QString secondsText(double seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+// How the request divides, as its messages name it.
+QString howText(const DivideRequest& request)
+{
+    switch (request.mode) {
+    case DivideMode::EqualParts:
+        return QStringLiteral("into %1 parts").arg(request.parts);
+    case DivideMode::Length:
+        return QStringLiteral("into parts of %1").arg(secondsText(request.lengthSeconds));
+    case DivideMode::AtPauses:
+        return QStringLiteral("at pauses");
+    case DivideMode::CueSheet:
+        return QStringLiteral("at the times of \"%1\"").arg(request.cueSheet);
+    }
+    return {};
+}
+
+SurgeryError refusal(const DivideRequest& request, const QString& reason,
+                     int number = SurgeryError::InvalidArgument)
+{
+    return SurgeryError(number, QStringLiteral("Cannot divide \"%1\" %2: %3.")
+                                    .arg(request.source, howText(request), reason));
+}
+
+bool findsPauses(const DivideRequest& request)
+{
+    return request.mode == DivideMode::AtPauses || request.nearPauseSeconds.has_value();
+}
+
+// The values of the request that need no look at the file.
+void checkValues(const DivideRequest& request)
+{
+    if (request.mode == DivideMode::EqualParts && request.parts < 1)
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Cannot divide \"%1\" into %2 parts.")
+                               .arg(request.source)
+                               .arg(request.parts));
+    if (request.mode == DivideMode::EqualParts && request.parts > MostParts)
+        throw refusal(request, QStringLiteral("at most %1 parts are possible").arg(MostParts),
+                      SurgeryError::Overflow);
+    if (request.mode == DivideMode::Length && !(request.lengthSeconds > 0))
+        throw refusal(request, QStringLiteral("a part must be longer than 0 seconds"));
+    if (!findsPauses(request))
+        return;
+    const double level = request.pauses.levelDb;
+    if (!(level >= QuietestPauseLevel && level <= LoudestPauseLevel))
+        throw refusal(request, QStringLiteral("the level %1 dB lies outside %2 to %3 dB")
+                                   .arg(level)
+                                   .arg(QuietestPauseLevel)
+                                   .arg(LoudestPauseLevel));
+    if (!(request.pauses.minPauseSeconds > 0))
+        throw refusal(request, QStringLiteral("a pause must be longer than 0 seconds"));
+    if (request.nearPauseSeconds && !(*request.nearPauseSeconds > 0))
+        throw refusal(request,
+                      QStringLiteral("the search for a pause must reach further than 0 seconds"));
+}
+
+double frameSeconds(const Mp3FrameIndex& index)
+{
+    return double(index.samplesPerFrame()) / index.sampleRate();
+}
+
+std::vector<float> frameLevels(const DivideRequest& request, const AudioTimes& source)
+{
+    std::vector<float> read = source.framePeaksDb();
+    if (read.size() != source.index().frames().size())
+        throw refusal(request, QStringLiteral("the levels of its audio are not known"));
+    return read;
+}
+
+// Seconds with one decimal at least, as a pause's length reads: "1.0", "0.75".
+QString pauseSecondsText(double seconds)
+{
+    const QString text = QString::number(seconds);
+    return text.contains(u'.') ? text : text + QStringLiteral(".0");
+}
+
+std::vector<Frame> pauseStarts(const DivideRequest& request, const AudioTimes& source)
+{
+    const std::vector<Frame> starts =
+        pauseBoundaries(frameLevels(request, source), frameSeconds(source.index()), request.pauses);
+    if (starts.empty())
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Found no pause of at least %1 seconds below %2 dB in "
+                                          "\"%3\"; nothing was written.")
+                               .arg(pauseSecondsText(request.pauses.minPauseSeconds))
+                               .arg(request.pauses.levelDb)
+                               .arg(request.source));
+    if (starts.size() >= size_t(MostParts))
+        throw refusal(request,
+                      QStringLiteral("it holds %1 pauses, and at most %2 parts are possible")
+                          .arg(starts.size())
+                          .arg(MostParts),
+                      SurgeryError::Overflow);
+    return starts;
+}
+
+// A part starts at the frame that holds each multiple of the length.
+std::vector<Frame> lengthStarts(const DivideRequest& request, const Mp3FrameIndex& index)
+{
+    const qint64 fileMs = index.lengthMs();
+    const double partMs = request.lengthSeconds * 1000;
+    if (partMs >= double(fileMs))
+        throw refusal(
+            request,
+            QStringLiteral("the file plays for only %1").arg(secondsText(double(fileMs) / 1000)));
+    if (std::ceil(double(fileMs) / partMs) > MostParts)
+        throw refusal(request,
+                      QStringLiteral("at most %1 parts are possible, and the file plays for %2")
+                          .arg(MostParts)
+                          .arg(secondsText(double(fileMs) / 1000)),
+                      SurgeryError::Overflow);
+    std::vector<Frame> starts;
+    for (int part = 1;; ++part) {
+        const qint64 at = std::llround(part * partMs);
+        if (at >= fileMs)
+            break;
+        const Frame frame = index.frameAtMs(at);
+        if (frame <= (starts.empty() ? 0 : starts.back()))
+            throw refusal(request, QStringLiteral("a part must be longer than one frame of audio"));
+        starts.push_back(frame);
+    }
+    return starts;
+}
+
+// A part starts at the frame that holds each track's INDEX 01 after the first; the first part
+// holds whatever comes before the second track.
+std::vector<Frame> cueStarts(const DivideRequest& request, const Mp3FrameIndex& index,
+                             const ChunkFiles& files, QList<CueTrack>& tracks)
+{
+    const qint64 size = files.FileLength(request.cueSheet);
+    if (size > mostCueSheetBytes)
+        throw refusal(request, QStringLiteral("the cue sheet is larger than 1 MiB"));
+    const CueSheet sheet = parseCueSheet(files.ReadChunk(request.cueSheet, 1, size));
+    if (!sheet.error.isEmpty())
+        throw refusal(request, sheet.error);
+    if (sheet.tracks.size() > MostParts)
+        throw refusal(request, QStringLiteral("at most %1 parts are possible").arg(MostParts),
+                      SurgeryError::Overflow);
+    const qint64 fileMs = index.lengthMs();
+    std::vector<Frame> starts;
+    for (const CueTrack& track : sheet.tracks) {
+        const qint64 ms = track.start * 1000 / CueFramesPerSecond;
+        if (ms >= fileMs)
+            throw refusal(request,
+                          QStringLiteral("line %1 places track %2 at %3, beyond the end of the "
+                                         "file (%4)")
+                              .arg(track.line)
+                              .arg(track.number)
+                              .arg(cueTimeText(track.start),
+                                   cueTimeText(fileMs * CueFramesPerSecond / 1000)));
+        if (&track == &sheet.tracks.front())
+            continue;
+        const Frame frame = index.frameAtMs(ms);
+        if (frame <= (starts.empty() ? 0 : starts.back()))
+            throw refusal(request, QStringLiteral("line %1 places track %2 in the same frame of "
+                                                  "audio as the track before it")
+                                       .arg(track.line)
+                                       .arg(track.number));
+        starts.push_back(frame);
+    }
+    tracks = sheet.tracks;
+    return starts;
+}
+
+std::vector<Frame> movedToPauses(const DivideRequest& request, const AudioTimes& source,
+                                 const std::vector<Frame>& starts, QString& note)
+{
+    const std::vector<float> read = frameLevels(request, source);
+    const double seconds = frameSeconds(source.index());
+    const double window = *request.nearPauseSeconds;
+    const MovedBoundaries moved = moveToNearestPauses(
+        starts, findPauses(read, seconds, request.pauses), Frame(std::floor(window / seconds)));
+    if (moved.unmoved > 0)
+        note = QStringLiteral("%1 of the %2 boundaries found no pause within %3 and stayed where "
+                              "they were.")
+                   .arg(moved.unmoved)
+                   .arg(starts.size())
+                   .arg(secondsText(window));
+    return moved.frames;
+}
+
+} // namespace
+
+DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files)
+{
+    checkValues(request);
+    const qint64 length = sourceLengthFor(QStringLiteral("divide"), request.source, files);
+    DividePlan plan{AudioTimes(request.source, 0), {}, {}, {}, request.tagParts, {}};
+    const Mp3FrameIndex& index = plan.source.index();
+    const bool byFrames = request.mode != DivideMode::EqualParts || request.nearPauseSeconds;
+    if (byFrames && !index.isMp3())
+        throw refusal(request, QStringLiteral("it holds no MPEG audio frames to divide at"));
+
+    std::vector<Frame> starts;
+    switch (request.mode) {
+    case DivideMode::EqualParts:
+        plan.boundaries = divideBoundaries(index, request.parts);
+        if (plan.boundaries.isEmpty())
+            throw refusal(request, QStringLiteral("it holds only %1 %2")
+                                       .arg(index.isMp3() ? qint64(index.frames().size()) : length)
+                                       .arg(index.isMp3() ? QStringLiteral("frames of audio")
+                                                          : QStringLiteral("bytes")));
+        if (byFrames)
+            starts = startFrames(index, plan.boundaries);
+        break;
+    case DivideMode::Length:
+        starts = lengthStarts(request, index);
+        break;
+    case DivideMode::AtPauses:
+        starts = pauseStarts(request, plan.source);
+        break;
+    case DivideMode::CueSheet:
+        starts = cueStarts(request, index, files, plan.tracks);
+        break;
+    }
+    if (request.nearPauseSeconds)
+        starts = movedToPauses(request, plan.source, starts, plan.note);
+    if (byFrames)
+        plan.boundaries = frameStartBoundaries(index, starts);
+    plan.targets =
+        partFileNames(request.folder, int(plan.boundaries.size() - 1), request.namePattern);
+    return plan;
+}
+
+void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& files)
+{
+    std::optional<PartTags> tags;
+    if (plan.tagParts && plan.source.isMp3())
+        tags.emplace(plan.source);
+    const int parts = int(plan.boundaries.size() - 1);
+    // Every chunk of every part moves the bar.
+    CopyPlan copy;
+    copy.share = 100;
+    for (int part = 1; part <= parts; ++part) {
+        const Stretch stretch{&plan.source, plan.boundaries[part - 1], plan.boundaries[part],
+                              ChunkBeat::Step};
+        const CueTrack* track = plan.tracks.isEmpty() ? nullptr : &plan.tracks[part - 1];
+        copy.outputs.push_back({plan.targets[part - 1],
+                                tags ? truePieces({stretch}, SourceTags::Replaced,
+                                                  [&tags, part, parts, track](qint64 lengthMs) {
+                                                      return tags->tagOf(part, parts, lengthMs,
+                                                                         track);
+                                                  })
+                                     : truePieces({stretch})});
+    }
+    runCopy(copy, bar, files);
+}
+
+QString Divide(const DivideRequest& request, ProgressSink& bar, const ChunkFiles& files)
+{
+    const DividePlan plan = planDivide(request, files);
+    writeDivide(plan, bar, files);
+    return plan.note;
+}
+
+void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
+            const ChunkFiles& files)
+{
+    DivideRequest request;
+    request.source = source;
+    request.folder = folder;
+    request.parts = count;
+    request.tagParts = false;
+    Divide(request, bar, files);
+}

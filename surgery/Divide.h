@@ -1,0 +1,82 @@
+#pragma once
+
+#include "surgery/AudioTimes.h"
+#include "surgery/ChunkFiles.h"
+#include "surgery/CueSheet.h"
+#include "surgery/Pauses.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class ProgressSink;
+
+// How a divide places the starts of its parts.
+enum class DivideMode
+{
+    EqualParts, // parts of equal play time
+    Length,     // parts of a given play time, the last one holding the rest
+    AtPauses,   // a part starts in every pause
+    CueSheet,   // a part starts at every track of a cue sheet
+};
+
+// The name a part gets: %n stands for its number.
+inline const QString DefaultPartName = QStringLiteral("Varnosk%n.mp3");
+
+// The levels a pause may lie below.
+inline constexpr double QuietestPauseLevel = -90;
+inline constexpr double LoudestPauseLevel = 0;
+
+struct DivideRequest
+{
+    QString source;
+    QString folder;
+    DivideMode mode = DivideMode::EqualParts;
+    int parts = 2;            // EqualParts
+    double lengthSeconds = 0; // Length
+    PauseRule pauses;         // AtPauses, and the pauses boundaries move to
+    QString cueSheet;         // CueSheet: the sheet's path
+    // EqualParts and Length: each boundary moves to the nearest pause within this many seconds.
+    std::optional<double> nearPauseSeconds;
+    // Each part starts with a tag of its own (see PartTags); otherwise the first keeps the
+    // source's leading tags and the others get none.
+    bool tagParts = true;
+    QString namePattern = DefaultPartName;
+};
+
+// A divide checked and placed, nothing written yet.
+struct DividePlan
+{
+    AudioTimes source;
+    // Where the parts start and end, in bytes: parts + 1 positions, from 0 to the file's size.
+    QList<qint64> boundaries;
+    QStringList targets;    // the part files, in order
+    QList<CueTrack> tracks; // CueSheet: the track of each part
+    bool tagParts = true;
+    // What the closing message adds: how many boundaries found no pause to move to; empty when
+    // every one did, or none was to move.
+    QString note;
+};
+
+// Every check of the request and of the source, and the places of the parts. Throws a
+// SurgeryError whose description names the file, how it was to be divided, and the reason; a
+// divide at pauses that finds none says "Found no pause of at least 1.0 seconds below -40 dB in
+// "book.mp3"; nothing was written.". levels is asked only by the modes that need pauses.
+DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files);
+
+// Writes the parts (see runCopy): each part's audio frames are the source's, byte for byte.
+void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& files);
+
+// Plans and writes; returns the plan's note.
+QString Divide(const DivideRequest& request, ProgressSink& bar,
+               const ChunkFiles& files = ChunkFiles());
+
+// Divides source into count parts of equal play time (of equal bytes for data), which together
+// hold every byte of it, the tags where they stand: the first part keeps the source's leading
+// tags, the last its trailing ones. An empty source, and more parts than it has frames (bytes for
+// data), are refused before anything is written.
+void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
+            const ChunkFiles& files = ChunkFiles());

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "mp3/Id3v2Tag.h"
+
+#include <QByteArray>
+#include <QString>
+
+class AudioTimes;
+struct CueTrack;
+
+// The ID3v2 tags that start the parts of a divide, made from the source's first leading ID3v2
+// tag: every frame of it (the picture too), in its version, with the track number n/N, the title
+// "<source title> (n/N)" and the length of the part; a version 2.3 tag where the source has none
+// that can be taken apart. The source's title is its tag's, else its file name without the
+// extension. A part cut at a cue sheet's track takes that track's title and performer.
+class PartTags
+{
+public:
+    explicit PartTags(const AudioTimes& source);
+
+    QByteArray tagOf(int part, int parts, qint64 lengthMs, const CueTrack* track = nullptr) const;
+
+private:
+    Id3v2Tag m_tag;
+    QString m_title;
+};
