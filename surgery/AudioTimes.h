@@ -34,6 +34,8 @@ public:
     // the whole file from the end on); for data nearest(seconds × length) div playSeconds, with
     // its errors.
     qint64 bytesBefore(double seconds) const;
+    // The same for an MP3 file at a sample per channel at the file's rate.
+    qint64 bytesBeforeSample(qint64 sample) const;
 
 private:
     QString m_file;
