@@ -2,6 +2,7 @@
 
 #include "base/LenientNumber.h"
 #include "base/SurgeryError.h"
+#include "mp3/Mp3Analyses.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 
@@ -60,6 +61,9 @@ std::optional<QString> cutRefusedBeforeSaving(const QString& source, const CutMa
     if (!isNumber)
         return unknownPlayLength(source, NoPlayableAudio).description();
     try {
+        // The window never waits for an analysis: while it runs, the cut refuses the mark itself.
+        if (!Mp3Analyses::shared().of(source)->indexed())
+            return std::nullopt;
         const AudioTimes times(source, playSecondsFromLength(mark.LengthReply, source));
         if (const std::optional<SurgeryError> refusal = markRefusal(times, samplesOf(mark)))
             return refusal->description();

@@ -30,6 +30,6 @@ void cutMarked(const QString& source, const QString& target, const CutMark& mark
 
 // What the window refuses before it asks for the cut's target, in varnosk-cli's words: an empty
 // source, one in which the player found no audio (its Length reply is no number), or a mark that
-// holds no whole frame; nothing when the cut may go on. Waits for the file's index when it is
-// still being made.
+// holds no whole frame (known once the file's analysis has ended; until then the cut itself
+// refuses it); nothing when the cut may go on.
 std::optional<QString> cutRefusedBeforeSaving(const QString& source, const CutMark& mark);

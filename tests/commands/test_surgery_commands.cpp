@@ -9,6 +9,7 @@
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "mp3/Mp3Analyses.h"
 #include "mp3/Mp3FrameIndex.h"
 #include "player/CutMarkSamples.h"
 #include "player/Player.h"
@@ -242,6 +243,8 @@ void TestSurgeryCommands::anMp3IsCutFromFrameToFrame()
     const Mp3FrameIndex index = Mp3FrameIndex::ofFile(song);
     rig.play(song, index.lengthMs());
     rig.mark(from, to);
+    // The window tells before the picker once the file's analysis has ended.
+    Mp3Analyses::shared().of(song)->index();
     const FolderSnapshot before = rig.snapshot();
 
     rig.cutTo(rig.path("part.mp3"));
