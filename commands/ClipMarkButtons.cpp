@@ -2,6 +2,7 @@
 
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "player/CutMarkSamples.h"
 
 namespace {
 
@@ -12,22 +13,27 @@ const QString EndChosenCaption = "Cut End Point Has Been Selected";
 
 } // namespace
 
-ClipMarkButtons::ClipMarkButtons(std::array<MorphButton*, 2> optClipMark, SeekLine& Pos,
+ClipMarkButtons::ClipMarkButtons(std::array<MorphButton*, 2> optClipMark, CutMarkSamples& marks,
+                                 SeekLine& Pos, std::function<SamplePlace()> playPosition,
                                  QObject* parent)
-    : QObject(parent), buttons(optClipMark), Pos(Pos)
+    : QObject(parent), buttons(optClipMark), marks(marks), Pos(Pos),
+      playPosition(std::move(playPosition))
 {
     for (int index = 0; index < 2; ++index)
         connect(buttons[index], &MorphButton::Click, this,
                 [this, index] { optClipMark_Click(index); });
+    connect(&marks, &CutMarkSamples::changed, this, &ClipMarkButtons::showMark);
 }
 
 void ClipMarkButtons::optClipMark_Click(int index)
 {
+    // The moment of the press, before anything else takes time.
+    const SamplePlace place = playPosition();
     MorphButton* start = buttons[0];
     MorphButton* end = buttons[1];
     if (index == 0) {
         if (start->BackColor() != NotChosen) {
-            // A second press starts over: both points unchosen, the mark restarted at the thumb.
+            // A second press starts over: both points unchosen, the mark restarted here.
             start->setBackColor(NotChosen);
             start->setCaption(StartCaption);
             end->setBackColor(NotChosen);
@@ -36,7 +42,7 @@ void ClipMarkButtons::optClipMark_Click(int index)
             start->setCaption(StartChosenCaption);
             start->setBackColor(Chosen);
         }
-        Pos.setStartClipMark(true);
+        marks.begin(place.sample, place.sampleRate);
         return;
     }
     if (end->BackColor() == NotChosen) {
@@ -46,5 +52,15 @@ void ClipMarkButtons::optClipMark_Click(int index)
         end->setCaption(EndCaption);
         end->setBackColor(NotChosen);
     }
-    Pos.setStartClipMark(false);
+    marks.fix(place.sample);
+}
+
+void ClipMarkButtons::showMark()
+{
+    if (!marks.isSet()) {
+        Pos.setClipMarkVisible(false);
+        return;
+    }
+    const double start = marks.edgeMs(CutMarkSamples::Edge::Start);
+    Pos.setClipMark(float(start), float(marks.edgeMs(CutMarkSamples::Edge::End) - start));
 }

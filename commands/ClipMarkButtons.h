@@ -2,12 +2,16 @@
 
 #include <QObject>
 #include <array>
+#include <functional>
 
+class CutMarkSamples;
+struct SamplePlace;
 class MorphButton;
 class SeekLine;
 
 // The two buttons under the seek bar that mark the range to cut. Their background colour is
-// their state: white while the point is not chosen, orange once it is.
+// their state: white while the point is not chosen, orange once it is. A press takes the play
+// position at that moment; the seek bar shows the mark.
 class ClipMarkButtons : public QObject
 {
     Q_OBJECT
@@ -16,13 +20,17 @@ public:
     static constexpr quint32 NotChosen = 0xFFFFFF;
     static constexpr quint32 Chosen = 0x0080FF; // orange: red 255, green 128
 
-    ClipMarkButtons(std::array<MorphButton*, 2> optClipMark, SeekLine& Pos,
-                    QObject* parent = nullptr);
+    ClipMarkButtons(std::array<MorphButton*, 2> optClipMark, CutMarkSamples& marks, SeekLine& Pos,
+                    std::function<SamplePlace()> playPosition, QObject* parent = nullptr);
 
     // A press of the start (0) or the end (1) button.
     void optClipMark_Click(int index);
 
 private:
+    void showMark();
+
     std::array<MorphButton*, 2> buttons;
+    CutMarkSamples& marks;
     SeekLine& Pos;
+    std::function<SamplePlace()> playPosition;
 };

@@ -2,16 +2,21 @@
 
 #include "base/LenientNumber.h"
 #include "base/SurgeryError.h"
+#include "mp3/Mp3Analyses.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 
 #include <QFileInfo>
 #include <cmath>
 
-MarkSeconds markSeconds(float clipMarkLeft, float clipMarkWidth)
+namespace {
+
+SampleMark samplesOf(const CutMark& mark)
 {
-    return {std::floor(clipMarkLeft), std::floor(clipMarkLeft + clipMarkWidth)};
+    return {mark.startSample, mark.endSample, mark.sampleRate};
 }
+
+} // namespace
 
 qint64 playSecondsFromLength(const QString& lengthReply, const QString& file)
 {
@@ -40,11 +45,10 @@ void cutMarked(const QString& source, const QString& target, const CutMark& mark
 {
     cutSourceLength(source, files);
     const qint64 playSeconds = playSecondsFromLength(mark.LengthReply, source);
-    const MarkSeconds marked = markSeconds(mark.ClipMarkLeft, mark.ClipMarkWidth);
-    CutSeconds(AudioTimes(source, playSeconds, &bar), target, marked.from, marked.to, bar, files);
+    CutSamples(AudioTimes(source, playSeconds, &bar), target, samplesOf(mark), bar, files);
 }
 
-std::optional<QString> cutRefusedBeforeSaving(const QString& source, const QString& lengthReply)
+std::optional<QString> cutRefusedBeforeSaving(const QString& source, const CutMark& mark)
 {
     // A missing or unreadable source is reported for what it is when the cut reads it.
     const QFileInfo file(source);
@@ -53,8 +57,18 @@ std::optional<QString> cutRefusedBeforeSaving(const QString& source, const QStri
     if (file.size() == 0)
         return unknownPlayLength(source, FileIsEmpty).description();
     bool isNumber = false;
-    lengthReply.trimmed().toDouble(&isNumber);
+    mark.LengthReply.trimmed().toDouble(&isNumber);
     if (!isNumber)
         return unknownPlayLength(source, NoPlayableAudio).description();
+    try {
+        // The window never waits for an analysis: while it runs, the cut refuses the mark itself.
+        if (!Mp3Analyses::shared().of(source)->indexed())
+            return std::nullopt;
+        const AudioTimes times(source, playSecondsFromLength(mark.LengthReply, source));
+        if (const std::optional<SurgeryError> refusal = markRefusal(times, samplesOf(mark)))
+            return refusal->description();
+    } catch (const SurgeryError&) {
+        // Reported for what it is when the cut reads the file.
+    }
     return std::nullopt;
 }

@@ -6,13 +6,13 @@
 #include "commands/JoinRequest.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
-#include "controls/SeekLine.h"
 #include "dialogs/UserPrompts.h"
 #include "dialogs/cBrowseForFolder.h"
 #include "dialogs/cCommonDLG.h"
 #include "mp3/Mp3Analyses.h"
 #include "panels/Panels.h"
 #include "playback/cMCI.h"
+#include "player/CutMarkSamples.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/Trash.h"
@@ -205,7 +205,7 @@ void SurgeryCommands::fltCutAndSave_Click()
 {
     if (refuseWhileCopying())
         return;
-    if (!cut.Pos->ClipMarkVisible()) {
+    if (!s.marks->isSet()) {
         showError("Please specify cut mark");
         return;
     }
@@ -213,8 +213,9 @@ void SurgeryCommands::fltCutAndSave_Click()
         showError("Please play your mp3 first");
         return;
     }
-    if (const std::optional<QString> refusal =
-            cutRefusedBeforeSaving(playerFile(), lengthReply(*s.player))) {
+    const CutMark mark{s.marks->start(), s.marks->end(), s.marks->sampleRate(),
+                       lengthReply(*s.player)};
+    if (const std::optional<QString> refusal = cutRefusedBeforeSaving(playerFile(), mark)) {
         showError(*refusal);
         return;
     }
@@ -238,7 +239,6 @@ void SurgeryCommands::fltCutAndSave_Click()
     if (!agreeToReplace({target}, withoutTrash))
         return;
     const QString source = playerFile();
-    const CutMark mark{cut.Pos->ClipMarkLeft(), cut.Pos->ClipMarkWidth(), lengthReply(*s.player)};
     letPlayerGoOf(target);
     startCopy(
         cutBar(),

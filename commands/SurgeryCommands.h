@@ -11,6 +11,7 @@ class cCommonDLG;
 class QLineEdit;
 struct JoinForm;
 class cMCI;
+class CutMarkSamples;
 class ProgressBar;
 class QWidget;
 class SurgeryError;
@@ -31,8 +32,9 @@ public:
     {
         QWidget* owner; // the main window, owner of every dialog
         UserPrompts* prompts;
-        cCommonDLG* dialog; // the window's shared file dialog
-        cMCI* player;       // the player's channel: its file is the one that is cut
+        cCommonDLG* dialog;          // the window's shared file dialog
+        cMCI* player;                // the player's channel: its file is the one that is cut
+        const CutMarkSamples* marks; // the player's cut mark
         // Stops the player and closes its file, before a job writes over that file.
         std::function<void()> closePlayerFile;
     };

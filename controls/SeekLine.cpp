@@ -34,7 +34,7 @@ SeekLine::SeekLine(QWidget* parent) : QWidget(parent), m_thumb(new CustomControl
             [this](short, short, float x, float) { grabThumb(x); });
     connect(m_thumb, &CustomControl::MouseMove, this,
             [this](short button, short, float x, float) { dragThumb(button, x); });
-    connect(m_thumb, &CustomControl::MouseUp, this, &SeekLine::Scroll);
+    connect(m_thumb, &CustomControl::MouseUp, this, &SeekLine::letGo);
     setPictureId(SeekThumbFamily);
     setBackColor(rgbNumber(128, 255, 128));
     setFocusPolicy(Qt::StrongFocus);
@@ -45,25 +45,48 @@ void SeekLine::SeekTo(float value)
     catchUpWithSize();
     m_thumbLeft = value;
     placeThumb();
-    update();
-    QAccessibleValueChangeEvent changed(this, m_thumbLeft);
-    QAccessible::updateAccessibility(&changed);
+    // The thumb moves several times a second while a file plays: assistive technology hears of
+    // the value as it reads it, and the bar repaints only when the mark moves on screen.
+    const QString valueText = ValueText(m_thumbLeft);
+    if (valueText != m_announcedValue) {
+        m_announcedValue = valueText;
+        QAccessibleValueChangeEvent changed(this, m_thumbLeft);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (!m_startClipMark)
         return;
+    const std::pair<int, int> before = markPixels();
     const float d = m_thumbLeft - m_markLeft;
     if (d < 0) {
         // The thumb went back past the mark's start: the mark starts again there.
         m_markLeft = m_thumbLeft;
         m_markWidth = 0;
-        return;
+    } else {
+        m_markWidth = d;
+        // In the thumb's last width of travel the mark reaches on under the thumb.
+        if (m_length - thumbWidthUnits() <= m_markLeft + d)
+            m_markWidth = d + endAllowance();
     }
-    m_markWidth = d;
-    const float travelEnd = m_length - thumbWidthUnits();
-    const float markEnd = m_markLeft + d;
-    if (travelEnd > markEnd)
-        return;
-    // In the thumb's last width of travel the mark reaches on under the thumb.
-    m_markWidth = d + endAllowance();
+    if (markPixels() != before)
+        update();
+}
+
+std::pair<int, int> SeekLine::markPixels() const
+{
+    return {pixelsOf(m_markLeft), pixelsOf(m_markLeft + m_markWidth)};
+}
+
+void SeekLine::setClipMark(float left, float width)
+{
+    catchUpWithSize();
+    const std::pair<int, int> before = markPixels();
+    const bool wasVisible = m_markVisible;
+    m_startClipMark = false;
+    m_markLeft = left;
+    m_markWidth = width;
+    m_markVisible = true;
+    if (!wasVisible || markPixels() != before)
+        update();
 }
 
 void SeekLine::setPictureId(int id)
@@ -305,6 +328,23 @@ void SeekLine::paintEvent(QPaintEvent*)
 void SeekLine::mousePressEvent(QMouseEvent* event)
 {
     catchUpWithSize();
+    m_held = true;
+    seekUnderPointer(event);
+}
+
+void SeekLine::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_held && (event->buttons() & Qt::LeftButton))
+        seekUnderPointer(event);
+}
+
+void SeekLine::mouseReleaseEvent(QMouseEvent*)
+{
+    letGo();
+}
+
+void SeekLine::seekUnderPointer(QMouseEvent* event)
+{
     const float x = float(event->position().x()) * unitsPerPixel();
     if (x > m_length)
         SeekTo(m_length);
@@ -312,13 +352,15 @@ void SeekLine::mousePressEvent(QMouseEvent* event)
         SeekTo(x);
 }
 
-void SeekLine::mouseReleaseEvent(QMouseEvent*)
+void SeekLine::letGo()
 {
+    m_held = false;
     emit Scroll();
 }
 
 void SeekLine::grabThumb(float x)
 {
+    m_held = true;
     m_grabOffset = x * unitsPerPixel();
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class CustomControl;
 class PropertyBag;
@@ -10,9 +11,11 @@ class PropertyBag;
 // A horizontal slider with a bitmap thumb and a blue clip mark. The owner picks the range,
 // Length, in any unit; the thumb's place and the clip mark come back in that unit. The
 // user presses on the bar or drags the thumb; Scroll tells the owner when the button is
-// let go. While StartClipMark is on, the clip mark stretches from where it was started to
-// the thumb. With the focus, the arrow keys move the thumb a step (Page Up and Page Down ten
-// steps, Home and End to either end) and tell the owner through Scroll, as a press would.
+// let go; a press or a drag on the bar puts the thumb under the pointer. While StartClipMark is
+// on, the clip mark stretches from where it was started to the thumb; an owner that keeps the
+// mark itself shows it with setClipMark instead. With the focus, the arrow keys move the thumb a
+// step (Page Up and Page Down ten steps, Home and End to either end) and tell the owner through
+// Scroll, as a press would.
 class SeekLine : public QWidget
 {
     Q_OBJECT
@@ -38,6 +41,10 @@ public:
     bool ClipMarkVisible() const { return m_markVisible; }
     void setClipMarkVisible(bool visible);
     float ClipMarkLeft() const { return m_markLeft; }
+    // Shows the mark from left over width, kept by the owner: it follows the thumb no more.
+    void setClipMark(float left, float width);
+    // While the user holds the thumb or the bar, which an owner moving the thumb leaves alone.
+    bool isHeld() const { return m_held; }
     // The mark's length without the part that reaches under the thumb near the end.
     float ClipMarkWidth() const;
 
@@ -63,6 +70,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -80,6 +88,10 @@ private:
     void placeThumb();
     void grabThumb(float x);
     void dragThumb(short button, float x);
+    void seekUnderPointer(QMouseEvent* event);
+    void letGo();
+    // The mark's edges on screen, to repaint only when they move.
+    std::pair<int, int> markPixels() const;
 
     CustomControl* m_thumb;
     int m_pictureId = 0;
@@ -93,6 +105,8 @@ private:
     float m_markWidth = 0;
     float m_grabOffset = 0;
     float m_lastDragX = 0;
+    bool m_held = false;
+    QString m_announcedValue;
     int m_barTop = 0;
     QSize m_laidOutSize;
     std::optional<float> m_keyStep;

@@ -45,6 +45,7 @@ const std::array shapes{
     Shape{{w("Status"), anyAlias, w("Mode")}, Verb::StatusMode},
     Shape{{w("Status"), anyAlias, w("Length")}, Verb::StatusLength},
     Shape{{w("Status"), anyAlias, w("Position")}, Verb::StatusPosition},
+    Shape{{w("Status"), anyAlias, w("Samplespersec")}, Verb::StatusSampleRate},
     Shape{{w("Setaudio"), anyAlias, w("Volume"), w("to"), anyNumber}, Verb::SetVolume},
     Shape{{w("Set"), anyAlias, w("time"), w("format"), anyTimeFormat}, Verb::SetTimeFormat},
 };

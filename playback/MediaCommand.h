@@ -22,6 +22,7 @@ struct MediaCommand
         StatusMode,
         StatusLength,
         StatusPosition,
+        StatusSampleRate,
     };
 
     Verb verb = Verb::CloseAll;

@@ -60,6 +60,8 @@ MediaStatus Mp3MediaService::run(const MediaCommand& command, QString* reply)
         return answer(reply, QString::number(m_session->lengthMs()));
     case Verb::StatusPosition:
         return answer(reply, QString::number(m_session->positionMs()));
+    case Verb::StatusSampleRate:
+        return answer(reply, QString::number(m_session->sampleRate()));
     }
     return MediaStatus::UnknownCommand;
 }

@@ -3,6 +3,7 @@
 #include "mp3/Mp3Analysis.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,16 @@ quint64 packPlayhead(quint32 generation, bool ended, qint64 frame)
 }
 
 constexpr int fullVolume = 1000;
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Longer than any buffer plays; keeps the sum below from overflowing after a long pause.
+constexpr qint64 longestHandOverNs = 10'000'000'000;
 
 void copyWithVolume(std::int16_t* to, const std::int16_t* from, int count, int volume)
 {
@@ -67,12 +78,31 @@ qint64 PlaybackSession::lengthMs() const
 
 qint64 PlaybackSession::positionMs() const
 {
-    return playhead().frame * 1000 / m_rate;
+    return positionSamples() * 1000 / m_rate;
+}
+
+qint64 PlaybackSession::positionSamples() const
+{
+    return m_mode == PlaybackMode::Playing ? audibleFrame() : m_heldFrame;
+}
+
+qint64 PlaybackSession::audibleFrame() const
+{
+    const HandOver latest = handOver();
+    // Until the callback reaches the current generation, the sound stands where it starts.
+    if (latest.end.generation != m_generation.load(std::memory_order_relaxed))
+        return m_startFrame;
+    if (latest.end.ended)
+        return latest.end.frame;
+    const qint64 sinceNs = std::clamp<qint64>(monotonicNs() - latest.atNs, 0, longestHandOverNs);
+    const qint64 played = latest.startFrame + sinceNs * m_rate / 1'000'000'000;
+    return std::min(played, latest.end.frame);
 }
 
 PlaybackMode PlaybackSession::mode()
 {
     if (m_mode == PlaybackMode::Playing && playhead().ended) {
+        m_heldFrame = playhead().frame;
         m_mode = PlaybackMode::Stopped;
         m_output->setRunning(false);
     }
@@ -94,6 +124,7 @@ void PlaybackSession::pause()
 {
     if (mode() != PlaybackMode::Playing)
         return;
+    m_heldFrame = audibleFrame();
     m_mode = PlaybackMode::Paused;
     m_output->setRunning(false);
 }
@@ -108,6 +139,8 @@ void PlaybackSession::resume()
 
 void PlaybackSession::stop()
 {
+    if (m_mode == PlaybackMode::Playing)
+        m_heldFrame = audibleFrame();
     m_mode = PlaybackMode::Stopped;
     m_output->setRunning(false);
 }
@@ -139,6 +172,7 @@ bool PlaybackSession::startGeneration(qint64 ms, qint64 endFrame)
         return false;
     // Rounded up, so that the position read back right away is ms again.
     m_startFrame = (ms * m_rate + 999) / 1000;
+    m_heldFrame = m_startFrame;
     // Published with the generation below, which the callback reads first.
     m_endFrame.store(endFrame, std::memory_order_relaxed);
     const quint32 generation = (m_generation.load(std::memory_order_relaxed) + 1) & generationMask;
@@ -157,29 +191,66 @@ PlaybackSession::Playhead PlaybackSession::playhead() const
     return {generation, bool((word >> frameBits) & 1), qint64(word & frameMask)};
 }
 
+PlaybackSession::HandOver PlaybackSession::handOver() const
+{
+    for (;;) {
+        const quint32 before = m_handOvers.load(std::memory_order_acquire);
+        if (before & 1)
+            continue; // the callback is writing: its few stores end at once
+        const quint64 word = m_playhead.load(std::memory_order_relaxed);
+        const qint64 start = m_handOverStart.load(std::memory_order_relaxed);
+        const qint64 at = m_handOverNs.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (m_handOvers.load(std::memory_order_relaxed) != before)
+            continue;
+        return {{quint32(word >> (frameBits + 1)), bool((word >> frameBits) & 1),
+                 qint64(word & frameMask)},
+                start,
+                at};
+    }
+}
+
+void PlaybackSession::publish(quint32 generation, bool ended, qint64 startFrame, qint64 endFrame)
+{
+    const quint32 count = m_handOvers.load(std::memory_order_relaxed);
+    m_handOvers.store(count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    m_handOverStart.store(startFrame, std::memory_order_relaxed);
+    m_handOverNs.store(monotonicNs(), std::memory_order_relaxed);
+    m_playhead.store(packPlayhead(generation, ended, endFrame), std::memory_order_relaxed);
+    m_handOvers.store(count + 2, std::memory_order_release);
+}
+
 void PlaybackSession::fill(std::int16_t* samples, int frames)
 {
     const quint32 generation = m_generation.load(std::memory_order_acquire);
     const int volume = m_volume.load(std::memory_order_relaxed);
     const qint64 endFrame = m_endFrame.load(std::memory_order_relaxed);
     int done = 0;
-    while (done < frames && primed(generation)) {
+    std::optional<qint64> firstHanded;
+    qint64 handedEnd = 0;
+    bool ended = false;
+    while (done < frames && !ended && primed(generation)) {
         SampleBlock* block = m_ring.readable();
         if (!block)
             break; // the decoder is behind: silence, and the position waits
         if (block->generation != generation || block->endOfStream) {
-            if (block->generation == generation)
-                m_playhead.store(packPlayhead(generation, true, block->firstFrame),
-                                 std::memory_order_release);
+            if (block->generation == generation) {
+                ended = true;
+                handedEnd = block->firstFrame;
+            }
             releaseFront();
             continue;
         }
         // A range played with an end stops there, as the file's own end would stop it.
         const qint64 at = block->firstFrame + m_framesTakenFromFront;
         if (at >= endFrame) {
-            m_playhead.store(packPlayhead(generation, true, at), std::memory_order_release);
+            ended = true;
+            handedEnd = at;
             break;
         }
+        if (!firstHanded)
+            firstHanded = at;
         const int count = int(std::min<qint64>(
             {frames - done, block->frames - m_framesTakenFromFront, endFrame - at}));
         copyWithVolume(samples + done * m_channels,
@@ -187,12 +258,13 @@ void PlaybackSession::fill(std::int16_t* samples, int frames)
                        count * m_channels, volume);
         done += count;
         m_framesTakenFromFront += count;
-        m_playhead.store(
-            packPlayhead(generation, false, block->firstFrame + m_framesTakenFromFront),
-            std::memory_order_release);
+        handedEnd = block->firstFrame + m_framesTakenFromFront;
         if (m_framesTakenFromFront == block->frames)
             releaseFront();
     }
+    // A buffer of silence hands nothing over: the sound handed before plays out and waits.
+    if (firstHanded || ended)
+        publish(generation, ended, firstHanded.value_or(handedEnd), handedEnd);
     std::fill(samples + done * m_channels, samples + frames * m_channels, std::int16_t(0));
 }
 

@@ -87,6 +87,11 @@ QString cMCI::Position()
     return query(QStringLiteral("Status CurrMp3 Position"));
 }
 
+QString cMCI::SampleRate()
+{
+    return query(QStringLiteral("Status CurrMp3 Samplespersec"));
+}
+
 QString cMCI::FileName() const
 {
     return m_fileName;

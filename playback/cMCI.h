@@ -24,6 +24,8 @@ public:
     QString Mode();
     QString Length();
     QString Position();
+    // The file's sample rate, in samples per second per channel.
+    QString SampleRate();
 
     // The name as stored: the given text between double quotes ("" when set to empty text).
     QString FileName() const;

@@ -7,6 +7,7 @@
 #include "controls/SeekLine.h"
 #include "mp3/Mp3Analyses.h"
 #include "playback/cMCI.h"
+#include "player/CutMarkSamples.h"
 #include "player/QueuedCall.h"
 #include "player/TimeDisplay.h"
 
@@ -17,6 +18,10 @@
 #include <cmath>
 
 namespace {
+
+// A mark set with nothing open lies at the thumb at 0: no rate makes it any other place, and the
+// cut refuses it for want of a file.
+constexpr int RateWithoutFile = 44100;
 
 // Milliseconds read from a length or position reply; an empty reply reads as 0.
 qint64 replyMilliseconds(const QString& reply)
@@ -46,14 +51,33 @@ bool Player::modeIs(const QString& word)
     return p.channel->Mode().left(word.size()).toLower() == word;
 }
 
-int Player::thumbMilliseconds() const
+qint64 Player::thumbMilliseconds() const
 {
-    return static_cast<int>(std::floor(p.Pos->Value())) * 1000;
+    return std::llround(std::max(p.Pos->Value(), 0.0f));
+}
+
+int Player::sampleRate()
+{
+    if (m_sampleRate == 0)
+        m_sampleRate = static_cast<int>(leadingNumber(p.channel->SampleRate()));
+    return m_sampleRate > 0 ? m_sampleRate : RateWithoutFile;
+}
+
+SamplePlace Player::playPosition()
+{
+    const bool sounding = modeIs("playing") || modeIs("paused");
+    const qint64 ms = sounding ? replyMilliseconds(p.channel->Position()) : thumbMilliseconds();
+    const int rate = sampleRate();
+    // The last millisecond holds the end of the file, wherever in it the last sample lies: a
+    // mark there reaches past every sample.
+    if (ms > 0 && ms >= replyMilliseconds(p.channel->Length()))
+        return {(ms + 1) * rate / 1000, rate};
+    return {ms * rate / 1000, rate};
 }
 
 void Player::releaseCutMark()
 {
-    p.Pos->setClipMarkVisible(false);
+    p.marks->clear();
     p.clipStart->setValue(false);
     p.clipEnd->setValue(false);
 }
@@ -61,6 +85,7 @@ void Player::releaseCutMark()
 void Player::forgetOpenFile()
 {
     ++m_opening;
+    m_sampleRate = 0;
     m_analysis.reset();
     m_lengthExact = true;
     if (m_levelStrip)
@@ -70,6 +95,8 @@ void Player::forgetOpenFile()
 void Player::showLevelsOn(LevelStrip* strip)
 {
     m_levelStrip = strip;
+    // Pos counts milliseconds.
+    m_levelStrip->setUnitsPerSecond(1000);
 }
 
 void Player::showLevels(Mp3Analysis& analysis)
@@ -134,7 +161,7 @@ void Player::openCurrentEntry()
 
     const qint64 lengthMs = replyMilliseconds(p.channel->Length());
     const bool opened = p.channel->lastStatus() == 0;
-    p.Pos->setLength(float(lengthMs / 1000));
+    p.Pos->setLength(float(lengthMs));
     p.Pos->SeekTo(0);
     releaseCutMark();
     p.channel->Play(0);
@@ -170,7 +197,7 @@ void Player::exactLengthKnown(quint64 opening)
     m_lengthExact = true;
     const qint64 lengthMs = replyMilliseconds(p.channel->Length());
     // The thumb and the mark stand for times, which the exact length does not change.
-    p.Pos->setLengthKeepingValues(float(lengthMs / 1000));
+    p.Pos->setLengthKeepingValues(float(lengthMs));
     if (m_entry < p.lstPlayListPath->count() &&
         p.lstPlayListPath->item(m_entry)->text() == m_entryPath)
         tagEntry(m_entry, lengthMs);
@@ -218,7 +245,7 @@ void Player::PlaylistDoubleClicked()
 
 void Player::SeekReleased()
 {
-    const int ms = thumbMilliseconds();
+    const qint64 ms = thumbMilliseconds();
     if (modeIs("paused") || modeIs("stopped")) {
         p.channel->SeekTo(float(ms));
         // Nothing plays to move the clock: it shows the new place at once.
@@ -226,6 +253,8 @@ void Player::SeekReleased()
     } else {
         p.channel->Play(float(ms));
     }
+    if (p.marks->endFollows())
+        p.marks->follow(ms * sampleRate() / 1000);
 }
 
 void Player::VolumeReleased()
@@ -249,11 +278,18 @@ void Player::showClock(qint64 positionMs)
         p.clock->ShowClock(ClockText(float(replyMilliseconds(p.channel->Length()) - positionMs)));
 }
 
+void Player::showPosition(qint64 ms)
+{
+    if (!p.Pos->isHeld())
+        p.Pos->SeekTo(float(ms));
+    showClock(ms);
+    if (p.marks->endFollows())
+        p.marks->follow(ms * sampleRate() / 1000);
+}
+
 void Player::Tick()
 {
-    const qint64 position = replyMilliseconds(p.channel->Position());
-    p.Pos->SeekTo(float(position / 1000));
-    showClock(position);
+    showPosition(replyMilliseconds(p.channel->Position()));
 
     // An estimated length may fall short of the file: only the exact one marks its end.
     if (m_lengthExact &&

@@ -6,6 +6,8 @@
 
 class cMCI;
 class LevelStrip;
+class CutMarkSamples;
+struct SamplePlace;
 class Mp3Analysis;
 class QueuedCall;
 class MorphButton;
@@ -33,7 +35,8 @@ public:
         MorphButton* clipStart;
         MorphButton* clipEnd;
         TimeDisplay* clock;
-        QTimer* Timer1;
+        QTimer* Timer1; // ticks while a file plays
+        CutMarkSamples* marks;
         std::function<void()> addFiles; // the playlist's add command
     };
 
@@ -51,6 +54,12 @@ public:
     void Tick();
     // The strip that shows the levels of the open file, which follows Pos.
     void showLevelsOn(LevelStrip* strip);
+    // Where the sound is at this moment, in samples per channel at the rate it also returns:
+    // playing or paused, the audible position; stopped, the thumb's place, where Play starts.
+    SamplePlace playPosition();
+
+    // How often the thumb and the clock follow a file that plays.
+    static constexpr int TickMs = 40;
     // A job is about to write over the open file: playback stops and the file is closed, and the
     // cut mark, which marked a place in the old file, is hidden and both mark buttons released.
     // The next Play opens the file afresh and reads its new length.
@@ -68,7 +77,11 @@ private:
     void forgetOpenFile();
     void tagEntry(int entry, qint64 lengthMs);
     void releaseCutMark();
-    int thumbMilliseconds() const;
+    qint64 thumbMilliseconds() const;
+    int sampleRate();
+    // The play position moved to ms: the thumb (unless the user holds it), the clock and a
+    // following mark go with it.
+    void showPosition(qint64 ms);
     // The clock at a place in the file, elapsed or remaining as it is set.
     void showClock(qint64 positionMs);
 
@@ -79,5 +92,6 @@ private:
     int m_entry = 0;       // the entry opened, and its path then
     QString m_entryPath;
     LevelStrip* m_levelStrip = nullptr;
+    int m_sampleRate = 0; // of the open file, once asked
     std::unique_ptr<QueuedCall> m_calls;
 };

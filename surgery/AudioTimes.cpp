@@ -51,6 +51,15 @@ qint64 AudioTimes::bytesBefore(double seconds) const
     return m_index.byteAtMs(qint64(ms));
 }
 
+qint64 AudioTimes::bytesBeforeSample(qint64 sample) const
+{
+    if (sample <= 0)
+        return 0;
+    if (sample >= m_index.lengthSamples())
+        return fileSize();
+    return m_index.frames()[size_t(m_index.frameAtSample(sample))].offset;
+}
+
 SurgeryError unknownPlayLength(const QString& file, const QString& reason)
 {
     return SurgeryError(SurgeryError::TypeMismatch,

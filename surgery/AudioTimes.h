@@ -37,6 +37,8 @@ public:
     // the whole file from the end on); for data nearest(seconds × length) div playSeconds, with
     // its errors.
     qint64 bytesBefore(double seconds) const;
+    // The same for an MP3 file at a sample per channel at the file's rate.
+    qint64 bytesBeforeSample(qint64 sample) const;
 
     // The peak level of each frame of the index in dBFS, from the file's analysis (waited for,
     // or made on this thread); empty for an index of the job's own and for a file that could not

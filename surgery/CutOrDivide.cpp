@@ -6,6 +6,7 @@
 #include "surgery/TrueHeaderOutput.h"
 
 #include <algorithm>
+#include <limits>
 
 CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileLength,
                               qint64 playSeconds, const QString& file)
@@ -126,5 +127,60 @@ void CutSeconds(const AudioTimes& source, const QString& target, double fromSeco
     if (range.size() == 0)
         throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
     const Stretch marked{&source, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
+    runCopy(cutPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
+}
+
+namespace {
+
+// A sample of the mark counted at the file's own rate.
+qint64 atRate(qint64 sample, int markRate, int rate)
+{
+    if (markRate == rate || markRate <= 0)
+        return sample;
+    // Beyond any file: it stays beyond it, unmultiplied.
+    if (sample > std::numeric_limits<qint64>::max() / std::max(rate, 1))
+        return std::numeric_limits<qint64>::max();
+    return sample * rate / markRate;
+}
+
+} // namespace
+
+std::optional<SurgeryError> markRefusal(const AudioTimes& source, const SampleMark& mark)
+{
+    if (!source.isMp3())
+        return std::nullopt;
+    const Mp3FrameIndex& index = source.index();
+    const qint64 start = atRate(mark.start, mark.rate, index.sampleRate());
+    const qint64 end = atRate(mark.end, mark.rate, index.sampleRate());
+    if (end - start < index.samplesPerFrame())
+        return emptyMark(source.file(), QStringLiteral("the mark holds no whole frame of audio."));
+    return std::nullopt;
+}
+
+void CutSamples(const AudioTimes& source, const QString& target, const SampleMark& mark,
+                ProgressSink& bar, const ChunkFiles& files)
+{
+    if (!source.isMp3()) {
+        // Data keeps to whole seconds: the seconds the mark starts and ends in.
+        const auto wholeSeconds = [&mark](qint64 sample) {
+            return mark.rate > 0 ? double(std::max<qint64>(sample, 0) / mark.rate) : 0.0;
+        };
+        CutSeconds(source, target, wholeSeconds(mark.start), wholeSeconds(mark.end), bar, files);
+        return;
+    }
+    if (source.fileSize() == 0)
+        throw emptySource(QStringLiteral("cut"), source.file());
+    if (const std::optional<SurgeryError> refusal = markRefusal(source, mark))
+        throw *refusal;
+    const int rate = source.index().sampleRate();
+    // The tags after the audio stay out: a cut is no longer the file they describe.
+    const qint64 audioEnd = source.index().tags().audioEnd;
+    const qint64 startByte =
+        std::min(source.bytesBeforeSample(atRate(mark.start, mark.rate, rate)), audioEnd);
+    const qint64 endByte =
+        std::min(source.bytesBeforeSample(atRate(mark.end, mark.rate, rate)), audioEnd);
+    if (endByte <= startByte)
+        throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
+    const Stretch marked{&source, startByte, endByte, ChunkBeat::Step};
     runCopy(cutPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/SurgeryError.h"
 #include "surgery/ChunkFiles.h"
 #include "surgery/Divide.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class AudioTimes;
 class ProgressSink;
@@ -55,3 +57,20 @@ void CutSeconds(const QString& source, const QString& target, double fromSeconds
 // checked the source with cutSourceLength).
 void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
                 double toSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
+
+// A mark in samples per channel at rate, as the player sets it.
+struct SampleMark
+{
+    qint64 start = 0;
+    qint64 end = 0;
+    int rate = 0;
+};
+
+// Why a mark cannot be cut, known before anything is asked or written: of an MP3 file, a mark
+// shorter than one frame holds no whole frame. Nothing when the cut may go on.
+std::optional<SurgeryError> markRefusal(const AudioTimes& source, const SampleMark& mark);
+
+// Cuts the mark: of an MP3 file from the frame that holds its start to the frame that holds its
+// end; of data the whole seconds it holds, in proportion (see CutSeconds).
+void CutSamples(const AudioTimes& source, const QString& target, const SampleMark& mark,
+                ProgressSink& bar, const ChunkFiles& files = ChunkFiles());

@@ -12,6 +12,7 @@
 #include "dialogs/cCommonDLG.h"
 #include "panels/PanelWidgets.h"
 #include "playback/cMCI.h"
+#include "player/CutMarkSamples.h"
 #include "player/Player.h"
 #include "player/TimeDisplay.h"
 #include "window/FormAbout.h"
@@ -85,7 +86,8 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     playListPath->hide();
     timer = new QTimer(this);
     timer->setObjectName("Timer1");
-    timer->setInterval(1000);
+    timer->setInterval(Player::TickMs);
+    marks = new CutMarkSamples(this);
 
     list = std::make_unique<Playlist>(cut.lstPlayList, playListPath, *dialog);
     new PlaylistDrop(*list, cut.lstPlayList, this);
@@ -94,13 +96,14 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     timeDisplay = new TimeDisplay({cut.MusicTime, cut.Colon, cut.Negative, cut.BlankSpace}, this);
     player = new Player({channel.get(), cut.Pos, cut.Volume, cut.chkMute, cut.lstPlayList,
                          playListPath, cut.optClipMark[0], cut.optClipMark[1], timeDisplay, timer,
-                         [this] { list->OpenFiles(); }},
+                         marks, [this] { list->OpenFiles(); }},
                         this);
     player->showLevelsOn(levelStrip);
-    new ClipMarkButtons(cut.optClipMark, *cut.Pos, this);
+    new ClipMarkButtons(
+        cut.optClipMark, *marks, *cut.Pos, [this] { return player->playPosition(); }, this);
     commands = new SurgeryCommands(
-        {this, &prompts, dialog.get(), channel.get(), [this] { player->CloseFile(); }}, cut, divide,
-        join, this);
+        {this, &prompts, dialog.get(), channel.get(), marks, [this] { player->CloseFile(); }}, cut,
+        divide, join, this);
 
     wireEvents();
     Form_Load();
@@ -191,8 +194,8 @@ void frmMain::LoadSettings()
     cut.Volume->setValueText(
         [](float volume) { return QString::number(qRound(volume / TopVolume * 100)) + u'%'; });
     // Screen readers read the seek bar as the clock reads the time.
-    cut.Pos->setValueText([](float seconds) {
-        QString digits = ClockText(seconds * 1000);
+    cut.Pos->setValueText([](float ms) {
+        QString digits = ClockText(ms);
         return digits.insert(digits.size() - 2, u':');
     });
     // A hand-edited store may hold any number; the bar and the media volume stop at the top.

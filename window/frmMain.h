@@ -8,6 +8,7 @@
 
 class cCommonDLG;
 class cMCI;
+class CutMarkSamples;
 class frmMenu;
 class LevelStrip;
 class MediaService;
@@ -49,6 +50,8 @@ public:
     Playlist& playlist() const { return *list; }
     TimeDisplay& clock() const { return *timeDisplay; }
     Player& playerController() const { return *player; }
+    // The cut mark the start and end buttons set, in samples.
+    CutMarkSamples& cutMarks() const { return *marks; }
     SurgeryCommands& surgery() const { return *commands; }
 
 protected:
@@ -75,6 +78,7 @@ private:
     DividePanel divide{};
     QListWidget* playListPath = nullptr;
     QTimer* timer = nullptr;
+    CutMarkSamples* marks = nullptr;
 
     frmMenu* menuHolder = nullptr;
     TimeDisplay* timeDisplay = nullptr;

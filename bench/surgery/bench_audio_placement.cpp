@@ -102,9 +102,10 @@ IgnoredProgress bar;
 void measureCut(const Mark& mark, const QString& target, Figures& figures)
 {
     const Mp3FrameIndex index = Mp3FrameIndex::ofFile(mark.source);
-    cutMarked(mark.source, target,
-              {float(mark.from), float(mark.to - mark.from), QString::number(index.lengthMs())},
-              bar, ChunkFiles());
+    cutMarked(
+        mark.source, target,
+        {qint64(mark.from * 1000), qint64(mark.to * 1000), 1000, QString::number(index.lengthMs())},
+        bar, ChunkFiles());
     const Decoded source = decode(mark.source);
     const Decoded cut = decode(target);
     const qint64 start =
@@ -220,7 +221,7 @@ void measure(const QDir& dir, const QStringList&)
     for (const QString& source : {vbr, cbr}) {
         outputs << measureDivide(source, 4, freshFolder(), figures);
         const QString cut = dir.filePath(QFileInfo(source).baseName() + "-cut.mp3");
-        cutMarked(source, cut, {20, 30, "90000"}, bar, ChunkFiles());
+        cutMarked(source, cut, {20'000, 50'000, 1000, "90000"}, bar, ChunkFiles());
         outputs << cut;
     }
     for (const auto& [one, two] : {std::pair{cbr, vbr}, {vbr, cbr}}) {

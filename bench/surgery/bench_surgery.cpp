@@ -96,7 +96,7 @@ void cutAgainstDd(const QDir& dir)
     const QString peer = dir.filePath("cut-dd.bin");
     writeRandomFile(source, 1280 * MiB, 1);
     // 1280 s over 1280 MiB: one MiB a second, so 100 s to 1124 s is bytes 100 MiB to 1124 MiB - 1.
-    const CutMark mark{100, 1024, "1280000"};
+    const CutMark mark{100'000, 1'124'000, 1000, "1280000"}; // counted in milliseconds
     const qint64 firstByte = 100 * MiB;
 
     StallMeter stalls;
@@ -215,7 +215,7 @@ void cutAgainstFfmpeg(const QDir& dir)
     const QString peer = dir.filePath("long-ffmpeg.mp3");
     const qint64 playMilliseconds = tone.playMilliseconds;
     const qint64 seconds = playMilliseconds / 1000;
-    const CutMark mark{60, float(seconds - 120), QString::number(playMilliseconds)};
+    const CutMark mark{60'000, (seconds - 60) * 1000, 1000, QString::number(playMilliseconds)};
     const Rival ffmpeg{[&] { startRun({peer}, source); },
                        [&] {
                            runTool("ffmpeg", {"-v", "error", "-y", "-ss", "60", "-i", source, "-t",

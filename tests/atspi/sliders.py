@@ -30,12 +30,13 @@ def check_sliders(program, mp3_file):
         value.currentValue = 250
         wait_for("the volume at 250", lambda: volume.queryValue().currentValue == 250)
 
-        # Playing, the seek bar runs over the file's length in seconds.
+        # Playing, the seek bar runs over the file's length in milliseconds.
         check(seek.queryValue().maximumValue == 0, "the seek bar has a length before Play")
         play = find_one(app, pyatspi.ROLE_PUSH_BUTTON, "Play Mp3", showing=True)
         check(play is not None, "no button 'Play Mp3'")
         do_default_action(play)
-        wait_for("the seek bar over 2 seconds", lambda: seek.queryValue().maximumValue == 2)
+        wait_for("the seek bar over 2 seconds",
+                 lambda: int(seek.queryValue().maximumValue) // 1000 == 2)
         check(seek.queryValue().minimumValue == 0, "the seek bar does not start at 0")
 
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cmath>
 #include <sys/stat.h>
 
 class TestCut : public QObject, CopyWatch
@@ -21,6 +22,13 @@ class TestCut : public QObject, CopyWatch
     QTemporaryDir m_dir;
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // A mark from and to seconds, in samples at 44.1 kHz as the player sets it.
+    static CutMark markOf(double from, double to, const QString& lengthReply)
+    {
+        constexpr int rate = 44100;
+        return {std::llround(from * rate), std::llround(to * rate), rate, lengthReply};
+    }
 
     QString sourceOf(qint64 length)
     {
@@ -74,41 +82,35 @@ private slots:
 
     void cutRange_data()
     {
-        QTest::addColumn<float>("left");
-        QTest::addColumn<float>("width");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
         QTest::addColumn<qint64>("length");
         QTest::addColumn<qint64>("playSeconds");
         QTest::addColumn<qint64>("startByte");
         QTest::addColumn<qint64>("endByte");
-        QTest::newRow("10.7 + 9.5 of 4,000,000 bytes")
-            << 10.7f << 9.5f << 4000000LL << 200LL << 200000LL << 400000LL;
-        QTest::newRow("floor of the sum, not the sum of floors")
-            << 10.7f << 9.4f << 4000000LL << 200LL << 200000LL << 400000LL;
-        QTest::newRow("from 0 s to 30 s") << 0.0f << 30.0f << 4000000LL << 200LL << 1LL << 600000LL;
+        QTest::newRow("10 s to 20 s of 4,000,000 bytes")
+            << 10.0 << 20.0 << 4000000LL << 200LL << 200000LL << 400000LL;
+        QTest::newRow("from 0 s to 30 s") << 0.0 << 30.0 << 4000000LL << 200LL << 1LL << 600000LL;
         QTest::newRow("within one second")
-            << 12.2f << 0.5f << 4000000LL << 200LL << 240000LL << 240000LL;
-        QTest::newRow("within the first second")
-            << 0.0f << 0.5f << 4000000LL << 200LL << 1LL << 0LL;
+            << 12.0 << 12.0 << 4000000LL << 200LL << 240000LL << 240000LL;
+        QTest::newRow("within the first second") << 0.0 << 0.0 << 4000000LL << 200LL << 1LL << 0LL;
         QTest::newRow("20,000,000 bytes past 108 s")
-            << 150.0f << 40.0f << 20000000LL << 200LL << 15000000LL << 19000000LL;
+            << 150.0 << 190.0 << 20000000LL << 200LL << 15000000LL << 19000000LL;
         QTest::newRow("over 4 GiB")
-            << 4500.0f << 1.0f << 5000000123LL << 5000LL << 4500000110LL << 4501000110LL;
+            << 4500.0 << 4501.0 << 5000000123LL << 5000LL << 4500000110LL << 4501000110LL;
     }
     void cutRange()
     {
-        QFETCH(float, left);
-        QFETCH(float, width);
+        QFETCH(double, from);
+        QFETCH(double, to);
         QFETCH(qint64, length);
         QFETCH(qint64, playSeconds);
         QFETCH(qint64, startByte);
         QFETCH(qint64, endByte);
-        const MarkSeconds marked = markSeconds(left, width);
-        const CutRange range =
-            ::proportionalCutRange(marked.from, marked.to, length, playSeconds, "a.mp3");
+        const CutRange range = ::proportionalCutRange(from, to, length, playSeconds, "a.mp3");
         QCOMPARE(range.startByte, startByte);
         QCOMPARE(range.endByte, endByte);
     }
-
 
     void cutCopiesTheMarkedBytes_data()
     {
@@ -122,6 +124,9 @@ private slots:
         QTest::addColumn<int>("writes");
         QTest::newRow("10.7 + 9.5 s of 4,000,000 bytes")
             << 4000000LL << "200500" << 10.7f << 9.5f << 200000LL << 200000LL << QList<float>{100}
+            << 1;
+        QTest::newRow("data keeps the seconds the mark starts and ends in: 10.7 + 9.4 s")
+            << 4000000LL << "200500" << 10.7f << 9.4f << 200000LL << 200000LL << QList<float>{100}
             << 1;
         QTest::newRow("0 s to 30 s")
             << 4000000LL << "200500" << 0.0f << 30.0f << 1LL << 599999LL << QList<float>{100} << 1;
@@ -152,7 +157,7 @@ private slots:
         const QString source = sourceOf(length);
         const QString target = path("cut.mp3");
 
-        cutMarked(source, target, {left, width, lengthReply}, m_bar, m_files);
+        cutMarked(source, target, markOf(left, left + width, lengthReply), m_bar, m_files);
 
         QCOMPARE(readFile(target), patternBytes(length).mid(startByte - 1, size));
         QCOMPARE(m_bar.values, progress);
@@ -168,7 +173,7 @@ private slots:
     {
         const QString target = path("old.mp3");
         writeFile(target, QByteArray(3000000, 'x'));
-        cutMarked(sourceOf(4000000), target, {10, 10, "200500"}, m_bar, m_files);
+        cutMarked(sourceOf(4000000), target, markOf(10, 20, "200500"), m_bar, m_files);
         QCOMPARE(readFile(target), patternBytes(4000000).mid(199999, 200000));
     }
 
@@ -177,7 +182,7 @@ private slots:
         QVERIFY(QDir().mkdir(path("self")));
         const QString source = path("self/self.mp3");
         writeFile(source, patternBytes(20000000));
-        cutMarked(source, source, {10, 35, "200000"}, m_bar, m_files);
+        cutMarked(source, source, markOf(10, 45, "200000"), m_bar, m_files);
         QCOMPARE(readFile(source), patternBytes(20000000).mid(999999, 3500000));
         QCOMPARE(folderEntries(path("self")), QStringList{"self.mp3"});
     }
@@ -188,9 +193,8 @@ private slots:
         const QString source = path("selffail/self.mp3");
         writeFile(source, patternBytes(20000000));
         m_faults.failAt(FileAction::Write, 3, ENOSPC);
-        const SurgeryError error = errorOf([&] {
-            cutMarked(source, source, {10, 35, "200000"}, m_bar, m_files);
-        });
+        const SurgeryError error =
+            errorOf([&] { cutMarked(source, source, markOf(10, 45, "200000"), m_bar, m_files); });
         QCOMPARE(error.number(), 61);
         QCOMPARE(readFile(source), patternBytes(20000000));
         QCOMPARE(folderEntries(path("selffail")), QStringList{"self.mp3"});
@@ -202,7 +206,7 @@ private slots:
         const QString link = path("link.mp3");
         writeFile(source, patternBytes(4000000));
         QVERIFY(QFile::link(source, link));
-        cutMarked(source, link, {10, 10, "200500"}, m_bar, m_files);
+        cutMarked(source, link, markOf(10, 20, "200500"), m_bar, m_files);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(source), patternBytes(4000000).mid(199999, 200000));
     }
@@ -235,8 +239,8 @@ private slots:
             << 0.0f << 0.0f << "999" << 11
             << "\"%1\" plays for less than one second, so no time in it can be turned into a byte "
                "position.";
-        QTest::newRow("genuine overflow") << 1e30f << 1.0f << "200500" << 6
-                                          << "The byte position at 1e+30 seconds of \"%1\" is too "
+        QTest::newRow("genuine overflow") << 1e13f << 1.0f << "1000" << 6
+                                          << "The byte position at 1e+13 seconds of \"%1\" is too "
                                              "large to compute.";
     }
     void failuresBeforeAnyWriteTouchNoFile()
@@ -251,7 +255,7 @@ private slots:
         writeFile(target, "keep me");
 
         const SurgeryError error = errorOf([&] {
-            cutMarked(source, target, {left, width, lengthReply}, m_bar, m_files);
+            cutMarked(source, target, markOf(left, left + width, lengthReply), m_bar, m_files);
         });
 
         QCOMPARE(error.number(), number);
@@ -266,9 +270,8 @@ private slots:
         const QString source = path("empty.mp3");
         writeFile(source, {});
         const QString target = path("fromempty.mp3");
-        const SurgeryError error = errorOf([&] {
-            cutMarked(source, target, {1, 2, "200500"}, m_bar, m_files);
-        });
+        const SurgeryError error =
+            errorOf([&] { cutMarked(source, target, markOf(1, 3, "200500"), m_bar, m_files); });
         QCOMPARE(error.number(), 5);
         QCOMPARE(error.description(), QString("Cannot cut \"%1\": the file is empty.").arg(source));
         QVERIFY(!fileExists(target));
@@ -278,15 +281,15 @@ private slots:
     void missingFilesAndFolders()
     {
         const QString absent = path("absent.mp3");
-        SurgeryError error = errorOf([&] {
-            cutMarked(absent, path("t.mp3"), {1, 2, "200500"}, m_bar, m_files);
-        });
+        SurgeryError error = errorOf(
+            [&] { cutMarked(absent, path("t.mp3"), markOf(1, 3, "200500"), m_bar, m_files); });
         QCOMPARE(error.number(), 53);
         QCOMPARE(error.description(),
                  QString("Cannot read \"%1\": the file does not exist.").arg(absent));
 
         const QString target = path("gone/t.mp3");
-        error = errorOf([&] { cutMarked(sourceOf(4000000), target, {1, 2, "200500"}, m_bar, m_files); });
+        error = errorOf(
+            [&] { cutMarked(sourceOf(4000000), target, markOf(1, 3, "200500"), m_bar, m_files); });
         QCOMPARE(error.number(), 76);
         QCOMPARE(error.description(),
                  QString("Cannot write \"%1\": its folder does not exist.").arg(target));
@@ -301,9 +304,8 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(folder), 0555) == 0);
         const QString target = folder + "/t.mp3";
         UnprivilegedScope ordinaryUser;
-        const SurgeryError error = errorOf([&] {
-            cutMarked(source, target, {1, 2, "200500"}, m_bar, m_files);
-        });
+        const SurgeryError error =
+            errorOf([&] { cutMarked(source, target, markOf(1, 3, "200500"), m_bar, m_files); });
         QCOMPARE(error.number(), 70);
         QCOMPARE(error.description(),
                  QString("Cannot write \"%1\": permission denied.").arg(target));
@@ -336,9 +338,8 @@ private slots:
         const QString target = path("failed.mp3");
         m_faults.failAt(FileAction(action), nth, systemError);
 
-        const SurgeryError error = errorOf([&] {
-            cutMarked(source, target, {10, 35, "200000"}, m_bar, m_files);
-        });
+        const SurgeryError error =
+            errorOf([&] { cutMarked(source, target, markOf(10, 45, "200000"), m_bar, m_files); });
 
         QCOMPARE(error.number(), number);
         QVERIFY2(error.description().contains('"' + (namesTarget ? target : source) + '"'),
@@ -365,7 +366,7 @@ private slots:
         for (const qint64 position : marks)
             writeAt(source, position, QByteArray::number(position % 251 + 1).left(1));
 
-        cutMarked(source, path("cut.mp3"), {4500.5f, 1.9f, "5000999"}, m_bar, m_files);
+        cutMarked(source, path("cut.mp3"), markOf(4500.5, 4502.4, "5000999"), m_bar, m_files);
 
         const QString target = path("cut.mp3");
         QCOMPARE(QFileInfo(target).size(), end - start);
@@ -391,7 +392,7 @@ private slots:
                                               "again when it has finished.");
             }
         });
-        cutMarked(source, path("cut.mp3"), {10, 35, "200000"}, m_bar, files);
+        cutMarked(source, path("cut.mp3"), markOf(10, 45, "200000"), m_bar, files);
         QCOMPARE(refused, (QList<int>{75, 75, 75}));
         QVERIFY(!fileExists(path("Varnosk1.mp3")));
         QVERIFY(!CopyGuard::copyRunning());

@@ -41,11 +41,11 @@ class TestPlayedFile : public QObject
 
     // The play length in whole seconds that the media service reads from the file now.
     // The length the analysis of the file as it is now finds, in whole seconds.
-    static float wholeSecondsNow(const QString& file)
+    static qint64 lengthMsNow(const QString& file)
     {
         const std::shared_ptr<Mp3Analysis> analysis = Mp3Analyses::shared().of(file);
         analysis->index();
-        return float(analysis->playLengthMs().value_or(0) / 1000);
+        return analysis->playLengthMs().value_or(0);
     }
 
 private slots:
@@ -100,8 +100,8 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile()
     const CutPanel& cut = rig.cut();
 
     drive::addAndPlay(rig.window, rig.prompts, playedPath);
-    const float oldSeconds = cut.Pos->Length();
-    QCOMPARE(oldSeconds, 2.0f);
+    const qint64 oldSeconds = qint64(cut.Pos->Length()) / 1000;
+    QCOMPARE(oldSeconds, 2);
     drive::markCut(rig.window, 0, 1);
     QVERIFY(cut.Pos->ClipMarkVisible());
 
@@ -142,11 +142,11 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile()
     // The next play opens the file as it is now, and its entry shows the new length once.
     cut.Play->click();
     QVERIFY(rig.window.Timer1()->isActive());
-    const float newSeconds = wholeSecondsNow(playedPath);
-    QVERIFY2(newSeconds != oldSeconds, qPrintable(QString::number(newSeconds)));
+    const qint64 newMs = lengthMsNow(playedPath);
+    QVERIFY2(newMs / 1000 != oldSeconds, qPrintable(QString::number(newMs)));
     QTRY_COMPARE(cut.lstPlayList->item(0)->text(),
-                 "1. " + QFileInfo(playedPath).fileName() + LengthTag(newSeconds * 1000));
-    QCOMPARE(cut.Pos->Length(), newSeconds);
+                 "1. " + QFileInfo(playedPath).fileName() + LengthTag(float(newMs / 1000 * 1000)));
+    QCOMPARE(cut.Pos->Length(), float(newMs));
 }
 
 void TestPlayedFile::jobThatWritesElsewhereLeavesThePlayerAlone()
@@ -177,7 +177,7 @@ void TestPlayedFile::jobThatWritesElsewhereLeavesThePlayerAlone()
     QVERIFY(rig.window.Timer1()->isActive());
     QVERIFY(cMCI().Mode().startsWith("playing"));
     QVERIFY(cut.Pos->ClipMarkVisible());
-    QCOMPARE(cut.Pos->Length(), 10.0f);
+    QCOMPARE(qint64(cut.Pos->Length()) / 1000, 10);
 }
 
 QTEST_MAIN(TestPlayedFile)

@@ -9,7 +9,9 @@
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "mp3/Mp3Analyses.h"
 #include "mp3/Mp3FrameIndex.h"
+#include "player/CutMarkSamples.h"
 #include "player/Player.h"
 #include "surgery/CopyRunner.h"
 
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(SimulatedMediaService::State)
@@ -85,6 +89,8 @@ private slots:
     void cutChecksComeBeforeTheSaveDialog();
     void anEmptyFileIsRefusedBeforeTheSaveDialog();
     void cancelledSaveDialogWritesNothing();
+    void anMp3IsCutFromFrameToFrame_data();
+    void anMp3IsCutFromFrameToFrame();
     void cutSavesTheMarkedBytes_data();
     void cutSavesTheMarkedBytes();
     void markSetWhilePlayingIsCutByWholeSeconds();
@@ -213,6 +219,54 @@ void TestSurgeryCommands::cancelledSaveDialogWritesNothing()
     QCOMPARE(request.nameFilters, QStringList{"Mp3 File (*.[mM][pP]3)"});
 }
 
+// An MP3 is cut from the frame that holds the mark's start to the frame that holds its end (a
+// frame is 26.1 ms here); a mark shorter than one frame holds none whole and is refused before
+// a name is asked for.
+void TestSurgeryCommands::anMp3IsCutFromFrameToFrame_data()
+{
+    QTest::addColumn<float>("from");
+    QTest::addColumn<float>("to");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("10 ms") << 10.5f << 10.51f << true;
+    QTest::newRow("25 ms, just short of a frame") << 10.5f << 10.525f << true;
+    QTest::newRow("27 ms, a frame and a little") << 10.5f << 10.527f << false;
+    QTest::newRow("2.3 s") << 10.5f << 12.8f << false;
+}
+
+void TestSurgeryCommands::anMp3IsCutFromFrameToFrame()
+{
+    QFETCH(float, from);
+    QFETCH(float, to);
+    QFETCH(bool, refused);
+    Rig rig;
+    const QString song = rig.makeLongMp3("song.mp3");
+    const Mp3FrameIndex index = Mp3FrameIndex::ofFile(song);
+    rig.play(song, index.lengthMs());
+    rig.mark(from, to);
+    // The window tells before the picker once the file's analysis has ended.
+    Mp3Analyses::shared().of(song)->index();
+    const FolderSnapshot before = rig.snapshot();
+
+    rig.cutTo(rig.path("part.mp3"));
+
+    if (refused) {
+        QCOMPARE(
+            rig.messages(),
+            QStringList{errorBox(
+                QString("Cannot cut \"%1\": the mark holds no whole frame of audio.").arg(song))});
+        QVERIFY(rig.prompts.saveRequests().isEmpty());
+        QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
+        return;
+    }
+    QCOMPARE(rig.messages(), QStringList{finishBox(Saved)});
+    const auto frameOffset = [&index](float seconds) {
+        const qint64 sample = std::llround(double(seconds) * 1000) * index.sampleRate() / 1000;
+        return index.frames()[size_t(index.frameAtSample(sample))].offset;
+    };
+    QCOMPARE(readFile(rig.path("part.mp3")),
+             longMp3().mid(frameOffset(from), frameOffset(to) - frameOffset(from)));
+}
+
 void TestSurgeryCommands::cutSavesTheMarkedBytes_data()
 {
     QTest::addColumn<qint64>("fileSize");
@@ -269,8 +323,9 @@ void TestSurgeryCommands::markSetWhilePlayingIsCutByWholeSeconds()
     playTo(75900);
     rig.cut().optClipMark[1]->click();
     playTo(90000);
-    QCOMPARE(rig.cut().Pos->ClipMarkLeft(), 30.0f);
-    QCOMPARE(rig.cut().Pos->ClipMarkWidth(), 45.0f);
+    // Shown where the presses were; data is cut by the whole seconds they lie in.
+    QCOMPARE(rig.cut().Pos->ClipMarkLeft(), 30'400.0f);
+    QCOMPARE(rig.cut().Pos->ClipMarkWidth(), 45'500.0f);
 
     rig.cutTo(rig.path("part.mp3"));
 
@@ -285,8 +340,10 @@ void TestSurgeryCommands::aMarkBeyondEvery64BitPositionIsTooBigToCut()
     const QString song = rig.path("long.mp3");
     makeSparseFile(song, 20000000);
     rig.play(song, 200000);
-    // The thumb goes wherever it is sent; 10^15 s of 20,000,000 bytes is past any 64-bit offset.
-    rig.mark(10, 1e15f);
+    // A mark moved as far as a sample count goes: 2 x 10^14 s of 20,000,000 bytes is past any
+    // 64-bit offset.
+    rig.mark(10, 20);
+    rig.window.cutMarks().setEdge(CutMarkSamples::Edge::End, std::numeric_limits<qint64>::max());
     const FolderSnapshot before = rig.snapshot();
 
     rig.cutTo(rig.path("part.mp3"));
@@ -779,8 +836,9 @@ void TestSurgeryCommands::insertModeEnablesTheTimeBoxes()
 
 void TestSurgeryCommands::cutMarkButtons_data()
 {
-    // Steps: a number moves the thumb there, S and E press the start and end buttons, P starts
-    // the file again with Play. A mark that is hidden has no left and width to check (-1).
+    // Steps: a number of seconds plays the file on to there, S and E press the start and end
+    // buttons, P starts the file again with Play. A mark that is hidden has no left and width to
+    // check (-1).
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("startChosen");
     QTest::addColumn<bool>("endChosen");
@@ -789,16 +847,16 @@ void TestSurgeryCommands::cutMarkButtons_data()
     QTest::addColumn<float>("width");
 
     QTest::newRow("window opens") << "" << false << false << false << -1.0f << -1.0f;
-    QTest::newRow("start chosen: the mark follows the thumb")
-        << "30 S 75" << true << false << true << 30.0f << 45.0f;
+    QTest::newRow("start chosen: the mark follows playback")
+        << "30 S 75" << true << false << true << 30'000.0f << 45'000.0f;
     QTest::newRow("both chosen: the mark stays")
-        << "30 S 75 E 90" << true << true << true << 30.0f << 45.0f;
+        << "30 S 75 E 90" << true << true << true << 30'000.0f << 45'000.0f;
     QTest::newRow("start again: both cleared, the mark restarts")
-        << "30 S 75 E 90 S 100" << false << false << true << 90.0f << 10.0f;
-    QTest::newRow("thumb back before the start")
-        << "30 S 20" << true << false << true << 20.0f << 0.0f;
+        << "30 S 75 E 90 S 100" << false << false << true << 90'000.0f << 10'000.0f;
+    QTest::newRow("playback back before the start")
+        << "30 S 20" << true << false << true << 20'000.0f << 0.0f;
     QTest::newRow("end twice: white again, the mark stays")
-        << "30 S 75 E 90 E 100" << true << false << true << 30.0f << 45.0f;
+        << "30 S 75 E 90 E 100" << true << false << true << 30'000.0f << 45'000.0f;
     QTest::newRow("end before start: no mark")
         << "30 E 75" << false << true << false << -1.0f << -1.0f;
     QTest::newRow("a new start of play hides the mark")
@@ -824,8 +882,10 @@ void TestSurgeryCommands::cutMarkButtons()
             cut.optClipMark[1]->click();
         else if (step == "P")
             cut.Play->click();
-        else
-            cut.Pos->SeekTo(step.toFloat());
+        else {
+            rig.media.setPosition(step.toLongLong() * 1000);
+            rig.window.playerController().Tick();
+        }
     }
 
     QCOMPARE(cut.optClipMark[0]->BackColor(), startChosen ? 0x0080FFu : 0xFFFFFFu);

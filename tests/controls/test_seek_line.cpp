@@ -155,12 +155,15 @@ private slots:
         QCOMPARE(line->Value(), 50.0f);
     }
 
-    void movingWithTheButtonHeldAfterABarPressDoesNotDrag()
+    void movingWithTheButtonHeldAfterABarPressSeeksUnderThePointer()
     {
         makeSeekBar();
         pressOnBar(90);
         sendMouse(*line, QEvent::MouseMove, {pixelsOf(150), 10}, Qt::NoButton, Qt::LeftButton);
-        QVERIFY(qAbs(line->Value() - 90.0f) < 1e-3f);
+        QVERIFY(qAbs(line->Value() - 150.0f) < 1e-3f);
+        // Moving on without the button drags nothing.
+        sendMouse(*line, QEvent::MouseMove, {pixelsOf(40), 10}, Qt::NoButton, Qt::NoButton);
+        QVERIFY(qAbs(line->Value() - 150.0f) < 1e-3f);
     }
 
     void seekToIsNotClampedAndRaisesNoScroll_data()

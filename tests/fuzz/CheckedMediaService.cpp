@@ -52,6 +52,7 @@ void CheckedMediaService::check(const QString& command, const MediaAnswer& answe
     const ParsedMediaCommand parsed = parseMediaCommand(command);
     switch (parsed.command.verb) {
     case Verb::StatusLength:
+    case Verb::StatusSampleRate:
         if (!isWholeNumber(answer.reply))
             fail(command, QStringLiteral("answered \"%1\"").arg(answer.reply));
         break;

@@ -1,17 +1,21 @@
+#include "DecodedAudio.h"
 #include "GeneratedFiles.h"
+#include "StepsSignal.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "playback/cMCI.h"
 #include "mp3/Mp3FrameIndex.h"
+#include "playback/cMCI.h"
+#include "player/CutMarkSamples.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 // The whole road of a cut on the real media service (SDL's silent dummy output): add a file,
 // play it, mark a range while it plays, save the range.
@@ -47,33 +51,83 @@ private slots:
         rig.prompts.answerOpen({path});
         cut.OpenFiles->click();
         cut.Play->click();
-        const float playSeconds = cut.Pos->Length();
-        QCOMPARE(playSeconds, 5.0f);
+        QCOMPARE(qint64(cut.Pos->Length()) / 1000, 5);
 
-        // The thumb moves once a second to the whole seconds played; on a busy machine a tick
-        // can come late and skip a second, so the marks are taken where the thumb stands.
-        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1, 4000);
-        const float markedStart = cut.Pos->Value();
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1000, 4000);
         cut.optClipMark[0]->click();
-        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= markedStart + 2, 4000);
-        const float markedEnd = cut.Pos->Value();
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 3000, 4000);
         cut.optClipMark[1]->click();
 
-        const float left = cut.Pos->ClipMarkLeft();
-        const float width = cut.Pos->ClipMarkWidth();
-        QCOMPARE(left, markedStart);
-        QCOMPARE(width, markedEnd - markedStart);
+        const CutMarkSamples& marks = rig.window.cutMarks();
+        // The bar shows the mark kept in samples.
+        QCOMPARE(cut.Pos->ClipMarkLeft(), float(marks.edgeMs(CutMarkSamples::Edge::Start)));
+        QCOMPARE(cut.Pos->ClipMarkWidth(), float(marks.edgeMs(CutMarkSamples::Edge::End) -
+                                                 marks.edgeMs(CutMarkSamples::Edge::Start)));
         drive::cutTo(rig.window, rig.prompts, target);
 
         QCOMPARE(rig.prompts.messages().size(), 1);
         QCOMPARE(rig.prompts.messages()[0].text,
                  QString("Part of music has been saved successfully"));
         QCOMPARE(rig.prompts.messages()[0].title, QString("Finish"));
-        // From the frame that holds the start second to the frame that holds the end second.
+        // From the frame that holds the start to the frame that holds the end.
         const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
-        const qint64 start = index.byteAtMs(qint64(std::floor(left)) * 1000);
-        const qint64 end = index.byteAtMs(qint64(std::floor(left + width)) * 1000);
+        QCOMPARE(marks.sampleRate(), index.sampleRate());
+        const qint64 start = index.frames()[size_t(index.frameAtSample(marks.start()))].offset;
+        const qint64 end = index.frames()[size_t(index.frameAtSample(marks.end()))].offset;
         QCOMPARE(readFile(target), source.mid(start, end - start));
+    }
+
+    // Half-way through second 1 of the stepped tone, then of second 2: each press marks the sound
+    // heard at that moment, and the saved cut decodes to the mark the bar shows.
+    void aPressMarksTheMomentHeardAndTheCutHoldsIt()
+    {
+        QTemporaryDir dir;
+        const QString path = write(dir, "steps.mp3", fixture("steps/steps-cbr128.mp3"));
+        const QString target = dir.filePath("cut.mp3");
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
+        const qint64 frame = index.samplesPerFrame();
+        const int rate = index.sampleRate();
+
+        RealMediaWindowRig rig;
+        const CutPanel& cut = rig.window.cutPanel();
+        const CutMarkSamples& marks = rig.window.cutMarks();
+        rig.prompts.answerOpen({path});
+        cut.OpenFiles->click();
+        cut.Play->click();
+        // The sound heard, asked of the media service around the press.
+        const auto heardSample = [rate] {
+            return qint64(cMCI().Position().trimmed().toLongLong()) * rate / 1000;
+        };
+        const auto pressAt = [&](int button, qint64 ms, const std::function<qint64()>& edge) {
+            QTRY_VERIFY_WITH_TIMEOUT(heardSample() >= ms * rate / 1000, 5000);
+            const qint64 before = heardSample();
+            cut.optClipMark[button]->click();
+            const qint64 after = heardSample();
+            QVERIFY2(edge() >= before - frame && edge() <= after + frame,
+                     qPrintable(QString("%1 heard %2 to %3").arg(edge()).arg(before).arg(after)));
+        };
+        pressAt(0, 1500, [&] { return marks.start(); });
+        pressAt(1, 2500, [&] { return marks.end(); });
+        QCOMPARE(marks.sampleRate(), rate);
+
+        drive::cutTo(rig.window, rig.prompts, target);
+        QCOMPARE(rig.prompts.messages().size(), 1);
+        QCOMPARE(rig.prompts.messages()[0].title, QString("Finish"));
+
+        const DecodedAudio audio = decodeMp3File(target);
+        QCOMPARE(audio.rate, rate);
+        QVERIFY2(std::abs(audio.length() - (marks.end() - marks.start())) <= 2 * frame,
+                 qPrintable(QString::number(audio.length())));
+        // Where the tone steps from second 1 to second 2 in the cut tells where the cut starts.
+        constexpr qint64 window = 1024;
+        qint64 step = 0;
+        while (step + window <= audio.length() &&
+               StepsSignal::secondAt(audio, step, window, 3) != 2)
+            step += window / 8;
+        const qint64 cutStart = 2 * qint64(rate) - (step + window / 2);
+        QVERIFY2(
+            std::abs(cutStart - marks.start()) <= 2 * frame,
+            qPrintable(QString("cut from %1, marked from %2").arg(cutStart).arg(marks.start())));
     }
 
     void trackPlaysToItsEndAndRestsStoppedAtZero()

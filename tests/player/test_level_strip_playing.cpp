@@ -40,7 +40,7 @@ class TestLevelStripPlaying : public QObject
     static int heightAt(RealMediaWindowRig& rig, double seconds)
     {
         const QImage image = strip(rig)->grab().toImage();
-        return greenHeight(image, rig.cut().Pos->pixelOf(float(seconds)));
+        return greenHeight(image, rig.cut().Pos->pixelOf(float(seconds * 1000)));
     }
 
     static void waitForLevels(const QString& path)

@@ -10,6 +10,7 @@
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3Analyses.h"
+#include "player/CutMarkSamples.h"
 #include "player/TimeDisplay.h"
 
 #include <QListWidget>
@@ -46,25 +47,25 @@ class TestPlayWhileAnalysing : public QObject
         rig.cut().Play->click();
     }
 
-    // Marks from the thumb's second on for two seconds, while it plays.
+    // Marks two seconds from where the thumb stands after the first, while it plays.
     static void markTwoSeconds(RealMediaWindowRig& rig)
     {
         const CutPanel& cut = rig.cut();
-        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= 1000, 8000);
         const float start = cut.Pos->Value();
         cut.optClipMark[0]->click();
-        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= start + 2, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= start + 2000, 8000);
         cut.optClipMark[1]->click();
     }
 
     static QString entry(RealMediaWindowRig& rig) { return rig.cut().lstPlayList->item(0)->text(); }
 
-    static QByteArray markedBytes(const QByteArray& source, const SeekLine& line)
+    // From the frame that holds the mark's start to the frame that holds its end.
+    static QByteArray markedBytes(const QByteArray& source, const CutMarkSamples& marks)
     {
         const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
-        const qint64 start = index.byteAtMs(qint64(line.ClipMarkLeft()) * 1000);
-        const qint64 end =
-            index.byteAtMs(qint64(line.ClipMarkLeft() + line.ClipMarkWidth()) * 1000);
+        const qint64 start = index.frames()[size_t(index.frameAtSample(marks.start()))].offset;
+        const qint64 end = index.frames()[size_t(index.frameAtSample(marks.end()))].offset;
         return source.mid(start, end - start);
     }
 
@@ -92,8 +93,8 @@ private slots:
         gate.release();
         QTRY_COMPARE_WITH_TIMEOUT(entry(rig), "1. ten seconds.mp3" + LengthTag(float(exactMs)),
                                   8000);
-        QCOMPARE(rig.cut().Pos->Length(), float(exactMs / 1000));
-        // The mark keeps its seconds.
+        QCOMPARE(rig.cut().Pos->Length(), float(exactMs));
+        // The mark keeps its place.
         QCOMPARE(rig.cut().Pos->ClipMarkLeft(), markLeft);
         QCOMPARE(rig.cut().Pos->ClipMarkWidth(), markWidth);
     }
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(rig.prompts.messages().size(), 1);
         QCOMPARE(rig.prompts.messages()[0].text,
                  QString("Part of music has been saved successfully"));
-        QCOMPARE(readFile(target), markedBytes(readFile(path), *rig.cut().Pos));
+        QCOMPARE(readFile(target), markedBytes(readFile(path), rig.window.cutMarks()));
     }
 
     // The file played is replaced under its name before the cut: the cut is placed by the frames
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(rig.prompts.messages()[0].text,
                  QString("Part of music has been saved successfully"));
         QVERIFY(Mp3Analyses::shared().of(path) != played);
-        QCOMPARE(readFile(target), markedBytes(replacement, *rig.cut().Pos));
+        QCOMPARE(readFile(target), markedBytes(replacement, rig.window.cutMarks()));
     }
 };
 

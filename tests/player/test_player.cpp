@@ -60,8 +60,8 @@ private slots:
     void playWhilePlayingRestartsWithoutSecondTag();
     void forwardWrapsAndReopensOneEntryList();
     void forwardWhilePausedResumesPausedFile();
-    void releaseAt12_7SecondsSeeks12000_data();
-    void releaseAt12_7SecondsSeeks12000();
+    void releaseAt12_7SecondsSeeksThere_data();
+    void releaseAt12_7SecondsSeeksThere();
     void muteThenVolume();
     void entryThatCannotBeOpened();
     void tickFollowsPositionAndStopsAtEnd_data();
@@ -187,7 +187,7 @@ void TestPlayer::aSeekWhileStillShowsTheNewPlaceAtOnce()
     Rig rig;
     rig.enter(state);
     rig.window.clock().setShowElapsed(elapsed);
-    rig.cut().Pos->SeekTo(40);
+    rig.cut().Pos->SeekTo(40'000);
 
     emit rig.cut().Pos->Scroll();
 
@@ -208,8 +208,8 @@ void TestPlayer::transitions()
     Rig rig;
     rig.media.setSeekWhilePaused(seekWhilePaused);
     rig.enter(from);
-    rig.cut().Pos->setLength(180);
-    rig.cut().Pos->SeekTo(40);
+    rig.cut().Pos->setLength(180'000);
+    rig.cut().Pos->SeekTo(40'000);
     rig.media.clearCommands();
 
     switch (event) {
@@ -257,7 +257,7 @@ void TestPlayer::playWhilePlayingRestartsWithoutSecondTag()
     QCOMPARE(rig.media.position(), 0);
     QCOMPARE(rig.list()->item(0)->text(), QString("1. a.mp3 - [03:05]"));
     QCOMPARE(rig.list()->item(1)->text(), QString("2. b.mp3"));
-    QCOMPARE(rig.cut().Pos->Length(), 185.0f);
+    QCOMPARE(rig.cut().Pos->Length(), 185'000.0f);
 }
 
 void TestPlayer::forwardWrapsAndReopensOneEntryList()
@@ -294,30 +294,30 @@ void TestPlayer::forwardWhilePausedResumesPausedFile()
     QCOMPARE(rig.media.state(), State::Playing);
 }
 
-void TestPlayer::releaseAt12_7SecondsSeeks12000_data()
+void TestPlayer::releaseAt12_7SecondsSeeksThere_data()
 {
     QTest::addColumn<SeekWhilePaused>("seekWhilePaused");
     QTest::addColumn<QString>("playCommand");
     // Either way the next press of Play starts at the sought second.
     QTest::newRow("the file stays paused") << SeekWhilePaused::StaysPaused << "Resume CurrMp3";
-    QTest::newRow("the file stops") << SeekWhilePaused::Stops << "Play CurrMp3 from 12000";
+    QTest::newRow("the file stops") << SeekWhilePaused::Stops << "Play CurrMp3 from 12700";
 }
 
-void TestPlayer::releaseAt12_7SecondsSeeks12000()
+void TestPlayer::releaseAt12_7SecondsSeeksThere()
 {
     QFETCH(SeekWhilePaused, seekWhilePaused);
     QFETCH(QString, playCommand);
     Rig rig;
     rig.media.setSeekWhilePaused(seekWhilePaused);
     rig.enter(State::Paused);
-    rig.cut().Pos->SeekTo(12.7f);
+    rig.cut().Pos->SeekTo(12'700);
     emit rig.cut().Pos->Scroll();
-    QCOMPARE(rig.media.commands().last(), QString("Seek CurrMp3 To 12000"));
+    QCOMPARE(rig.media.commands().last(), QString("Seek CurrMp3 To 12700"));
 
     rig.cut().Play->click();
     QCOMPARE(rig.media.commands().last(), playCommand);
     QCOMPARE(rig.media.state(), State::Playing);
-    QCOMPARE(rig.media.position(), 12000);
+    QCOMPARE(rig.media.position(), 12700);
 }
 
 void TestPlayer::muteThenVolume()
@@ -367,11 +367,11 @@ void TestPlayer::tickFollowsPositionAndStopsAtEnd_data()
     const QStringList remainingTick = {Position, Length, Length, Position};
     const QStringList stop = {"Stop CurrMp3"};
     QTest::newRow("elapsed 1:01.9")
-        << true << qint64(61'900) << 61.0f << "0101" << true << elapsedTick;
+        << true << qint64(61'900) << 61'900.0f << "0101" << true << elapsedTick;
     QTest::newRow("remaining 1:01.9")
-        << false << qint64(61'900) << 61.0f << "0203" << true << remainingTick;
+        << false << qint64(61'900) << 61'900.0f << "0203" << true << remainingTick;
     QTest::newRow("elapsed just short of a minute")
-        << true << qint64(59'999) << 59.0f << "0059" << true << elapsedTick;
+        << true << qint64(59'999) << 59'999.0f << "0059" << true << elapsedTick;
     QTest::newRow("end of track") << true << LengthA << 0.0f << "0000" << false
                                   << elapsedTick + stop;
     QTest::newRow("end of track, remaining")
@@ -456,6 +456,7 @@ void TestPlayer::closeFileLetsGoAndTheNextPlayReadsTheNewLength()
     rig.cut().optClipMark[1]->click();
     rig.cut().optClipMark[1]->setValue(true); // held down when the job starts
     QVERIFY(rig.cut().Pos->ClipMarkVisible());
+    rig.media.clearCommands(); // the presses asked where the sound was
 
     rig.player().CloseFile();
 
@@ -473,7 +474,7 @@ void TestPlayer::closeFileLetsGoAndTheNextPlayReadsTheNewLength()
     rig.media.addFile("/music/a.mp3", 200'000);
     rig.cut().Play->click();
     QCOMPARE(rig.media.state(), State::Playing);
-    QCOMPARE(rig.cut().Pos->Length(), 200.0f);
+    QCOMPARE(rig.cut().Pos->Length(), 200'000.0f);
     QCOMPARE(rig.list()->item(0)->text(), QString("1. a.mp3 - [03:20]"));
 }
 

@@ -79,6 +79,8 @@ MediaStatus SimulatedMediaService::run(const MediaCommand& command, QString* rep
         return answer(reply, QString::number(length()));
     case Verb::StatusPosition:
         return answer(reply, QString::number(m_position));
+    case Verb::StatusSampleRate:
+        return answer(reply, QString::number(SampleRate));
     }
     return MediaStatus::UnknownCommand;
 }

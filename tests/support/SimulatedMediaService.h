@@ -7,8 +7,8 @@
 
 // A media service that behaves like the real one without decoding anything: it reads commands
 // with the real parser, keeps the state of one file under the alias (closed, playing, paused,
-// stopped), answers Mode, Length and Position from it with the real status codes, and records
-// every command. Time does not run by itself: tests move the play position by hand.
+// stopped), answers Mode, Length, Position and the rate from it with the real status codes, and
+// records every command. Time does not run by itself: tests move the play position by hand.
 class SimulatedMediaService final : public ParsingMediaService
 {
 public:
@@ -19,6 +19,9 @@ public:
         Paused,
         Stopped,
     };
+
+    // Every file's rate, in samples per second per channel.
+    static constexpr int SampleRate = 44100;
 
     // The channel allows either answer to a seek while paused; the real service stays paused.
     enum class SeekWhilePaused

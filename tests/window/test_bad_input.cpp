@@ -543,7 +543,8 @@ void TestBadInput::playingABadFile()
     // The length tag waits for the file's analysis.
     QTRY_COMPARE(rig.cut().lstPlayList->item(0)->text(), "1. song.mp3" + tag);
     QCOMPARE(rig.window.lstPlayListPath()->item(0)->text(), song);
-    QCOMPARE(rig.cut().Pos->Length(), seconds);
+    // The bar counts milliseconds; the tag and this check whole seconds.
+    QCOMPARE(qint64(rig.cut().Pos->Length()) / 1000, qint64(seconds));
     // A file that cannot be played stops the clock at its first tick, and says nothing.
     QCOMPARE(rig.window.Timer1()->isActive(), plays);
     QCOMPARE(rig.messages(), QStringList());
@@ -576,7 +577,7 @@ void TestBadInput::oddNamesWorkEverywhere()
     drive::addAndPlay(rig.window, rig.prompts, song);
     QTRY_COMPARE(rig.cut().lstPlayList->item(0)->text(), "1. " + name + " - [00:02]");
     QCOMPARE(rig.window.lstPlayListPath()->item(0)->text(), song);
-    QCOMPARE(rig.cut().Pos->Length(), 2.0f);
+    QCOMPARE(qint64(rig.cut().Pos->Length()) / 1000, 2);
 
     drive::markCut(rig.window, 0, 1);
     drive::cutTo(rig.window, rig.prompts, cut);

@@ -47,7 +47,7 @@ private slots:
             menuTexts << action->text();
         QCOMPARE(menuTexts, (QStringList{"&Download Program Source Code", "&About"}));
         QVERIFY(!window.Timer1()->isActive());
-        QCOMPARE(window.Timer1()->interval(), 1000);
+        QCOMPARE(window.Timer1()->interval(), 40); // 25 updates a second while a file plays
         QVERIFY(window.lstPlayListPath()->isHidden());
     }
 

@@ -25,9 +25,9 @@ void addAndPlay(frmMain& window, ScriptedPrompts& prompts, const QString& file)
 void markCut(frmMain& window, float from, float to)
 {
     const CutPanel& cut = window.cutPanel();
-    cut.Pos->SeekTo(from);
+    cut.Pos->ScrollTo(from * 1000);
     cut.optClipMark[0]->click();
-    cut.Pos->SeekTo(to);
+    cut.Pos->ScrollTo(to * 1000);
     cut.optClipMark[1]->click();
 }
 

@@ -12,7 +12,9 @@ namespace drive {
 
 // Adds the file to the playlist with the add button and plays the new entry.
 void addAndPlay(frmMain& window, ScriptedPrompts& prompts, const QString& file);
-// Moves the seek thumb to from, presses the cut start button, moves to to, presses the end.
+// Moves the play position through the seek bar to from seconds, presses the cut start button,
+// moves it to to, presses the end. A file that plays starts again there, and the press comes
+// before any of that sound is handed to the output, so it finds the sound exactly there.
 void markCut(frmMain& window, float from, float to);
 // Clicks "&Cut and Save As", answers the save picker with target and waits for the cut to report.
 void cutTo(frmMain& window, ScriptedPrompts& prompts, const QString& target);

@@ -1,0 +1,66 @@
+#include "player/CutMarkSamples.h"
+
+#include <algorithm>
+
+CutMarkSamples::CutMarkSamples(QObject* parent) : QObject(parent) {}
+
+double CutMarkSamples::edgeMs(Edge which) const
+{
+    return m_rate > 0 ? double(edge(which)) * 1000 / m_rate : 0.0;
+}
+
+void CutMarkSamples::begin(qint64 sample, int sampleRate)
+{
+    m_set = true;
+    m_endFollows = true;
+    m_start = m_end = std::max<qint64>(sample, 0);
+    m_rate = sampleRate;
+    emit changed();
+}
+
+void CutMarkSamples::follow(qint64 sample)
+{
+    if (!m_endFollows)
+        return;
+    sample = std::max<qint64>(sample, 0);
+    if (sample < m_start)
+        m_start = sample;
+    if (m_end == sample && m_start <= sample)
+        return;
+    m_end = sample;
+    emit changed();
+}
+
+void CutMarkSamples::fix(qint64 sample)
+{
+    if (!m_endFollows)
+        return;
+    m_endFollows = false;
+    m_end = std::max<qint64>(sample, 0);
+    m_start = std::min(m_start, m_end);
+    emit changed();
+}
+
+void CutMarkSamples::setEdge(Edge which, qint64 sample)
+{
+    if (!m_set)
+        return;
+    sample = std::max<qint64>(sample, 0);
+    if (which == Edge::Start) {
+        m_start = sample;
+        m_end = std::max(m_end, sample);
+    } else {
+        m_end = sample;
+        m_start = std::min(m_start, sample);
+    }
+    emit changed();
+}
+
+void CutMarkSamples::clear()
+{
+    if (!m_set)
+        return;
+    m_set = false;
+    m_endFollows = false;
+    emit changed();
+}
