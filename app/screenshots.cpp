@@ -1,12 +1,54 @@
-// Renders each task panel of the main window to a PNG file, for review and for the README.
+// Renders each task panel of the main window to a PNG file, for review and for the README. Given
+// a file of music as well, the cut panel shows it paused, its levels drawn, a mark set.
+#include "controls/MorphButton.h"
+#include "controls/SeekLine.h"
 #include "dialogs/QtUserPrompts.h"
+#include "mp3/Mp3Analyses.h"
+#include "mp3/Mp3Analysis.h"
+#include "panels/Panels.h"
 #include "playback/MediaService.h"
+#include "player/CutMarkSamples.h"
+#include "player/Player.h"
 #include "window/frmMain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QSettings>
 #include <QStandardPaths>
+
+namespace {
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Plays music for a moment, marks 12.4 s to 21.7 s on it and pauses at 15 s, once its levels
+// are all there.
+void showMarkedMusic(frmMain& window, const QString& music)
+{
+    const CutPanel& cut = window.cutPanel();
+    window.openFiles({QFileInfo(music).absoluteFilePath()});
+    cut.lstPlayList->setCurrentRow(cut.lstPlayList->count() - 1);
+    cut.Play->click();
+    Mp3Analyses::shared().of(music)->completeLevels();
+    settle(500);
+    const int rate = 44100;
+    window.cutMarks().begin(qint64(12.4 * rate), rate);
+    window.cutMarks().fix(qint64(21.7 * rate));
+    cut.Pause->click();
+    cut.Pos->ScrollTo(15000);
+    window.playerController().SeekReleased();
+    settle(300);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +62,8 @@ int main(int argc, char* argv[])
     QtUserPrompts prompts;
     frmMain window(prompts, processMediaService());
     window.show();
+    if (argc > 2)
+        showMarkedMusic(window, QString::fromLocal8Bit(argv[2]));
     const struct
     {
         const char* button;
