@@ -13,7 +13,7 @@ const QStringList valueOptions{"--from",     "--to",   "--parts",     "--at",
                                "--length",   "--cue",  "--level",     "--min-pause",
                                "--min-part", "--name", "--near-pause"};
 // Options that take no value, beside those of every job.
-const QStringList flagOptions{"--at-pauses", "--no-tags"};
+const QStringList flagOptions{"--at-pauses", "--no-tags", "--snap"};
 
 struct Job
 {
@@ -28,7 +28,7 @@ struct Job
 const QStringList divideModes{"--parts", "--length", "--at-pauses", "--cue"};
 
 const QList<Job> jobs{
-    {"cut", CliCommand::Cut, {"--from", "--to"}, {}, "IN.mp3 and OUT.mp3"},
+    {"cut", CliCommand::Cut, {"--from", "--to"}, {"--snap"}, "IN.mp3 and OUT.mp3"},
     {"divide",
      CliCommand::Divide,
      {},
@@ -237,6 +237,7 @@ QString readOptions(const Scanned& scanned, CliRequest& request)
             return QStringLiteral("--to must come after --from");
         request.from = *from;
         request.to = *to;
+        request.snap = scanned.flags.contains("--snap");
         break;
     }
     case CliCommand::Divide:

@@ -5,6 +5,7 @@
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
+#include "surgery/Pauses.h"
 #include "surgery/Trash.h"
 
 #include <QDir>
@@ -82,6 +83,45 @@ void refuseLosing(const CliRequest& request, const QStringList& targets)
                            .arg(QFileInfo(lost.first()).path()));
 }
 
+// The frame an edge at ms starts, moved to the quietest frame within half a second: the rule of
+// the window's snap key. An edge at the end of the file stays there.
+qsizetype snappedEdge(const Mp3FrameIndex& index, const std::vector<float>& levels, qint64 ms)
+{
+    if (ms >= index.lengthMs())
+        return qsizetype(index.frames().size());
+    const double frameSeconds = double(index.samplesPerFrame()) / index.sampleRate();
+    return quietestFrameNear(levels, index.frameAtMs(ms), std::ptrdiff_t(0.5 / frameSeconds));
+}
+
+// A snapped cut reads the whole file once, through its shared analysis, for the levels of its
+// frames.
+void snappedCut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
+{
+    const QString& source = request.first;
+    const AudioTimes times(source, 0, &bar);
+    if (times.fileSize() == 0)
+        throw unknownPlayLength(source, FileIsEmpty);
+    const std::vector<float> levels = times.framePeaksDb();
+    const Mp3FrameIndex& index = times.index();
+    if (!times.isMp3() || levels.size() != index.frames().size())
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Cannot snap the cut of \"%1\" to its pauses: the levels "
+                                          "of its audio are not known.")
+                               .arg(source));
+    requireWithin(request.to, index.lengthMs(), source);
+    const auto edgeMs = [](double seconds) {
+        return qint64(std::clamp(std::round(seconds * 1000), 0.0, latestMs));
+    };
+    const qsizetype first = snappedEdge(index, levels, edgeMs(request.from));
+    const qsizetype end = snappedEdge(index, levels, edgeMs(request.to));
+    const auto sampleAt = [&index](qsizetype frame) {
+        return frame >= qsizetype(index.frames().size()) ? index.lengthSamples()
+                                                         : index.frameStartSample(frame);
+    };
+    CutSamples(times, request.second, {sampleAt(first), sampleAt(end), index.sampleRate()}, bar,
+               files);
+}
+
 // The window's cut of whole marked seconds, at any fraction of a second. The frame index of an
 // MP3 file scans it as the player does, so its length is the player's and the file is scanned
 // once, and only as far as the end of the cut where the frames before it tell their times; other
@@ -91,6 +131,10 @@ void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     const QString& source = request.first;
     refuseLosing(request, {request.second});
     requireReadable(source, files);
+    if (request.snap) {
+        snappedCut(request, bar, files);
+        return;
+    }
     const qint64 toMs = qint64(std::clamp(std::round(request.to * 1000), 0.0, latestMs));
     std::optional<AudioTimes> times(std::in_place, source, Mp3FrameIndex::ofFileUpTo(source, toMs),
                                     0);

@@ -32,6 +32,7 @@ struct CliRequest
     QString second;
     double from = 0; // cut, in seconds
     double to = 0;
+    bool snap = false; // each edge moved to the quietest frame within half a second
     // divide: its mode, and what that mode and the options with it need
     DivideMode divideMode = DivideMode::EqualParts;
     int parts = 0;

@@ -3,13 +3,14 @@
 QString usageText()
 {
     return QStringLiteral(
-        "Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME\n"
+        "Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME [--snap]\n"
         "       varnosk-cli divide IN.mp3 FOLDER --parts N | --length TIME | --cue FILE\n"
         "                  | --at-pauses [--min-pause TIME] [--level DB] [--min-part TIME]\n"
         "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME\n"
         "       varnosk-cli --help | --version\n"
         "\n"
-        "  cut     writes the part of IN.mp3 from --from to --to as OUT.mp3\n"
+        "  cut     writes the part of IN.mp3 from --from to --to as OUT.mp3; --snap\n"
+        "          moves each edge to the quietest frame within half a second\n"
         "  divide  splits IN.mp3 into parts, FOLDER/Varnosk1.mp3, FOLDER/Varnosk2.mp3, ...:\n"
         "          N parts of equal play time, parts of TIME (the last holds the rest),\n"
         "          a part at each TRACK of a cue sheet, or a part after each pause of at\n"

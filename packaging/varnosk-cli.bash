@@ -41,7 +41,7 @@ _varnosk_cli()
         if [[ $cur == -* ]]; then
             local options
             case $job in
-                cut) options='--from --to --replace' ;;
+                cut) options='--from --to --snap --replace' ;;
                 divide) options='--parts --length --at-pauses --cue --min-pause --level --min-part --near-pause --name --no-tags --replace' ;;
                 join) options='--at --replace' ;;
                 *) options='--help --version' ;;

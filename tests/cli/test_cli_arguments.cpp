@@ -29,16 +29,19 @@ private slots:
         QTest::addColumn<double>("from");
         QTest::addColumn<double>("to");
         QTest::addColumn<bool>("quiet");
+        QTest::addColumn<bool>("snap");
         QTest::newRow("options after the names")
-            << words("cut in.mp3 out.mp3 --from 75 --to 1:20.5") << 75.0 << 80.5 << false;
+            << words("cut in.mp3 out.mp3 --from 75 --to 1:20.5") << 75.0 << 80.5 << false << false;
         QTest::newRow("options first")
-            << words("cut --from 1 --to 2 in.mp3 out.mp3") << 1.0 << 2.0 << false;
+            << words("cut --from 1 --to 2 in.mp3 out.mp3") << 1.0 << 2.0 << false << false;
         QTest::newRow("options between, with =")
-            << words("cut in.mp3 --to=0:02 --from=0.5 out.mp3") << 0.5 << 2.0 << false;
+            << words("cut in.mp3 --to=0:02 --from=0.5 out.mp3") << 0.5 << 2.0 << false << false;
         QTest::newRow("quiet") << words("-q cut in.mp3 out.mp3 --from 1 --to 2") << 1.0 << 2.0
-                               << true;
+                               << true << false;
         QTest::newRow("quiet, long")
-            << words("cut in.mp3 out.mp3 --from 1 --to 2 --quiet") << 1.0 << 2.0 << true;
+            << words("cut in.mp3 out.mp3 --from 1 --to 2 --quiet") << 1.0 << 2.0 << true << false;
+        QTest::newRow("snapped") << words("cut in.mp3 --snap out.mp3 --from 1 --to 2") << 1.0 << 2.0
+                                 << false << true;
     }
     void cuts()
     {
@@ -51,6 +54,7 @@ private slots:
         QTEST(parsed.request.from, "from");
         QTEST(parsed.request.to, "to");
         QTEST(parsed.request.quiet, "quiet");
+        QTEST(parsed.request.snap, "snap");
     }
 
     // --replace may stand anywhere, for every job; without it nothing is replaced without the
@@ -233,6 +237,10 @@ private slots:
         QTest::newRow("option of another job")
             << words("cut a b --from 1 --to 2 --parts 3") << "cut takes no --parts";
         QTest::newRow("cut without --to") << words("cut a b --from 1") << "cut needs --to";
+        QTest::newRow("a snap with a value")
+            << words("cut a b --from 1 --to 2 --snap=1") << "--snap takes no value";
+        QTest::newRow("a snapped divide")
+            << words("divide a b --parts 2 --snap") << "divide takes no --snap";
         QTest::newRow("divide without a mode")
             << words("divide a b")
             << "divide takes exactly one of --parts, --length, --at-pauses and --cue";
@@ -325,14 +333,15 @@ private slots:
     void usageShowsEveryForm()
     {
         const QStringList lines = usageText().split(u'\n');
-        QCOMPARE(lines.mid(0, 5),
-                 (QStringList{"Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME",
-                              "       varnosk-cli divide IN.mp3 FOLDER --parts N | --length TIME | "
-                              "--cue FILE",
-                              "                  | --at-pauses [--min-pause TIME] [--level DB] "
-                              "[--min-part TIME]",
-                              "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME",
-                              "       varnosk-cli --help | --version"}));
+        QCOMPARE(
+            lines.mid(0, 5),
+            (QStringList{"Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME [--snap]",
+                         "       varnosk-cli divide IN.mp3 FOLDER --parts N | --length TIME | "
+                         "--cue FILE",
+                         "                  | --at-pauses [--min-pause TIME] [--level DB] "
+                         "[--min-part TIME]",
+                         "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME",
+                         "       varnosk-cli --help | --version"}));
         QVERIFY(usageText().endsWith(u'\n'));
         QCOMPARE(versionText(), QString("varnosk-cli " VARNOSK_VERSION "\n"));
     }
