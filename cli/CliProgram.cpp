@@ -6,6 +6,7 @@
 #include "cli/CliUsage.h"
 #include "cli/Interrupt.h"
 #include "cli/TerminalProgress.h"
+#include "mp3/Mp3Analyses.h"
 #include "surgery/ChunkFiles.h"
 #include "surgery/Trash.h"
 
@@ -61,6 +62,8 @@ int runJob(const CliRequest& request, IoFaults* faults)
 
 int runCliProgram(const QStringList& arguments, IoFaults* faults)
 {
+    // One job: levels are made only when it asks for them (a divide at pauses, a snapped cut).
+    Mp3Analyses::shared().setLevelsAhead(false);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.isEmpty()) {
         printProblem(parsed.error);

@@ -111,8 +111,10 @@ void Mp3Analyses::work()
         next->run();
         const std::lock_guard lock(m_mutex);
         keepWithinBudget();
-        m_levelsQueue.push_back(next);
-        m_wake.notify_all();
+        if (m_levelsAhead) {
+            m_levelsQueue.push_back(next);
+            m_wake.notify_all();
+        }
     }
 }
 

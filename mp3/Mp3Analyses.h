@@ -38,6 +38,9 @@ public:
 
     // The memory the finished analyses kept here hold together.
     qint64 bytesHeld() const;
+    // Whether every file's levels follow its index on their own, as the window shows them (the
+    // default); a program that only runs one job makes them when the job asks for them.
+    void setLevelsAhead(bool ahead) { m_levelsAhead = ahead; }
     // Seam for tests and the benchmark: every analysis started afterwards passes gate first.
     void setGate(Mp3Analysis::Gate gate);
 
@@ -57,6 +60,7 @@ private:
     Mp3Analysis::Gate m_gate;
     bool m_quit = false;
     std::atomic<bool> m_stopLevels{false};
+    std::atomic<bool> m_levelsAhead{true};
     // Last: started once everything they use exists.
     std::thread m_worker;
     std::thread m_levelsWorker;
