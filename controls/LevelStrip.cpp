@@ -15,6 +15,7 @@ namespace {
 
 const QColor MarkShade(0, 0, 255, 110);
 const QColor PositionLine(Qt::white);
+const QColor ActiveEdge(140, 170, 255);
 
 int heightOf(float db)
 {
@@ -53,6 +54,14 @@ void LevelStrip::setUnitsPerSecond(double units)
 
 void LevelStrip::levelsGrew()
 {
+    update();
+}
+
+void LevelStrip::setBrightEdge(BrightEdge edge)
+{
+    if (edge == m_brightEdge)
+        return;
+    m_brightEdge = edge;
     update();
 }
 
@@ -164,6 +173,10 @@ void LevelStrip::paintEvent(QPaintEvent*)
         painter.setPen(ClipMarkBlue);
         painter.drawLine(left, 0, left, StripHeight - 1);
         painter.drawLine(right, 0, right, StripHeight - 1);
+        if (m_brightEdge != BrightEdge::None) {
+            const int x = m_brightEdge == BrightEdge::Left ? left : right;
+            painter.fillRect(QRect(x - 1, 0, 3, StripHeight), ActiveEdge);
+        }
     }
     if (m_line.Length() > 0) {
         painter.setPen(PositionLine);

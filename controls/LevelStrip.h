@@ -35,6 +35,15 @@ public:
     void setUnitsPerSecond(double units);
     // More frames have levels than when last drawn.
     void levelsGrew();
+    // Which edge of the bar's cut mark is drawn brighter: the one the keys move.
+    enum class BrightEdge
+    {
+        None,
+        Left,
+        Right,
+    };
+    void setBrightEdge(BrightEdge edge);
+    BrightEdge brightEdge() const { return m_brightEdge; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,4 +76,5 @@ private:
     qsizetype m_silentFrom = -1; // where a silence that goes on to the last frame drawn starts
     QImage m_columns;            // the levels alone, without the mark and the thumb
     Drawn m_drawn;
+    BrightEdge m_brightEdge = BrightEdge::None;
 };
