@@ -109,6 +109,13 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
         cut.optClipMark, *marks, *cut.Pos, [this] { return player->playPosition(); }, this);
     new MarkReadout(*marks, *markFigures, *levelStrip, this);
     edges = new EdgePlayback(*channel, *marks, *timer, this);
+    // The strip counts milliseconds, as Pos does.
+    connect(levelStrip, &LevelStrip::edgeDragged, this,
+            [this](LevelStrip::BrightEdge edge, float ms) {
+                marks->setEdge(edge == LevelStrip::BrightEdge::Left ? CutMarkSamples::Edge::Start
+                                                                    : CutMarkSamples::Edge::End,
+                               qint64(double(ms) * marks->sampleRate() / 1000));
+            });
     bindMarkKeys();
     commands = new SurgeryCommands(
         {this, &prompts, dialog.get(), channel.get(), marks, [this] { player->CloseFile(); }}, cut,

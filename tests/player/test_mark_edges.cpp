@@ -196,6 +196,39 @@ private slots:
         }
     }
 
+    void aPressNearAnEdgeOfTheStripDragsIt()
+    {
+        WindowRig rig;
+        rig.media.addFile("/music/a.mp3", 185'000);
+        rig.prompts.answerOpen({"/music/a.mp3"});
+        rig.cut().OpenFiles->click();
+        rig.cut().Play->click();
+        showAndFocus(rig.window, rig.cut().Pos);
+        CutMarkSamples& marks = rig.window.cutMarks();
+        marks.begin(30 * Rate, Rate);
+        marks.fix(60 * Rate);
+        auto* strip = rig.window.findChild<LevelStrip*>("LevelStrip");
+        const SeekLine& line = *rig.cut().Pos;
+        const float msPerPixel = line.Length() / float(strip->width());
+
+        // Within reach of the end edge: it follows the pointer.
+        const int from = line.pixelOf(60'000) + LevelStrip::GripPixels;
+        const int to = line.pixelOf(100'000);
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(from, 10));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(to, 10));
+        QCOMPARE(marks.start(), qint64(30 * Rate));
+        QVERIFY2(std::abs(double(marks.end()) / Rate - 100.0) <= msPerPixel / 1000,
+                 qPrintable(QString::number(double(marks.end()) / Rate)));
+        QCOMPARE(marks.activeEdge(), CutMarkSamples::Edge::End);
+
+        // Farther than that from both edges, nothing moves.
+        const qint64 end = marks.end();
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(line.pixelOf(45'000), 10));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(line.pixelOf(50'000), 10));
+        QCOMPARE(marks.start(), qint64(30 * Rate));
+        QCOMPARE(marks.end(), end);
+    }
+
     void snapLandsInASilence()
     {
         const QString path = PausedRecording::make(m_dir.path(), "paused.mp3", {"-b:a", "128k"});
