@@ -9,8 +9,10 @@
 #include "player/CutMarkSamples.h"
 #include "player/EdgePlayback.h"
 #include "player/MarkReadout.h"
+#include "player/Player.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
