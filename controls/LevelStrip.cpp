@@ -6,6 +6,7 @@
 #include "mp3/FrameLevels.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@ namespace {
 
 const QColor MarkShade(0, 0, 255, 110);
 const QColor PositionLine(Qt::white);
+const QColor ActiveEdge(140, 170, 255);
 
 int heightOf(float db)
 {
@@ -53,6 +55,14 @@ void LevelStrip::setUnitsPerSecond(double units)
 
 void LevelStrip::levelsGrew()
 {
+    update();
+}
+
+void LevelStrip::setBrightEdge(BrightEdge edge)
+{
+    if (edge == m_brightEdge)
+        return;
+    m_brightEdge = edge;
     update();
 }
 
@@ -164,10 +174,50 @@ void LevelStrip::paintEvent(QPaintEvent*)
         painter.setPen(ClipMarkBlue);
         painter.drawLine(left, 0, left, StripHeight - 1);
         painter.drawLine(right, 0, right, StripHeight - 1);
+        if (m_brightEdge != BrightEdge::None) {
+            const int x = m_brightEdge == BrightEdge::Left ? left : right;
+            painter.fillRect(QRect(x - 1, 0, 3, StripHeight), ActiveEdge);
+        }
     }
     if (m_line.Length() > 0) {
         painter.setPen(PositionLine);
         const int x = m_line.pixelOf(m_line.Value());
         painter.drawLine(x, 0, x, StripHeight - 1);
     }
+}
+
+float LevelStrip::valueAt(int x) const
+{
+    return float(std::clamp(x, 0, std::max(width(), 1))) * m_line.Length() /
+           float(std::max(width(), 1));
+}
+
+void LevelStrip::mousePressEvent(QMouseEvent* event)
+{
+    m_held = BrightEdge::None;
+    if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible() ||
+        event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    const int x = event->position().toPoint().x();
+    const int left = m_line.pixelOf(m_line.ClipMarkLeft());
+    const int right = m_line.pixelOf(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
+    // Of two edges within reach, the nearer.
+    const int toLeft = std::abs(x - left);
+    const int toRight = std::abs(x - right);
+    if (std::min(toLeft, toRight) > GripPixels)
+        return QWidget::mousePressEvent(event);
+    m_held = toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;
+    emit edgeDragged(m_held, valueAt(x));
+}
+
+void LevelStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_held != BrightEdge::None)
+        emit edgeDragged(m_held, valueAt(event->position().toPoint().x()));
+}
+
+void LevelStrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    mouseMoveEvent(event);
+    m_held = BrightEdge::None;
 }

@@ -35,9 +35,28 @@ public:
     void setUnitsPerSecond(double units);
     // More frames have levels than when last drawn.
     void levelsGrew();
+    // Which edge of the bar's cut mark is drawn brighter: the one the keys move.
+    enum class BrightEdge
+    {
+        None,
+        Left,
+        Right,
+    };
+    void setBrightEdge(BrightEdge edge);
+    BrightEdge brightEdge() const { return m_brightEdge; }
+    // How near an edge a press must be to take hold of it.
+    static constexpr int GripPixels = 3;
+
+signals:
+    // A press near an edge of a mark that has a bright edge, and every move after it, carries that
+    // edge to value, in the line's units.
+    void edgeDragged(LevelStrip::BrightEdge edge, float value);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -67,4 +86,7 @@ private:
     qsizetype m_silentFrom = -1; // where a silence that goes on to the last frame drawn starts
     QImage m_columns;            // the levels alone, without the mark and the thumb
     Drawn m_drawn;
+    BrightEdge m_brightEdge = BrightEdge::None;
+    BrightEdge m_held = BrightEdge::None; // the edge a press took hold of
+    float valueAt(int x) const;
 };

@@ -52,6 +52,11 @@ void cMCI::Play(float From)
     send(QStringLiteral("Play CurrMp3 from ") + wholeNumber(From));
 }
 
+void cMCI::PlayRange(qint64 fromMs, qint64 toMs)
+{
+    send(QStringLiteral("Play CurrMp3 from %1 to %2").arg(fromMs).arg(toMs));
+}
+
 void cMCI::StopMCI()
 {
     send(QStringLiteral("Stop CurrMp3"));

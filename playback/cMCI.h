@@ -17,6 +17,8 @@ public:
     QString ShowError(quint32 Error) const;
     void CloseMCI();
     void Play(float From);
+    // Plays from fromMs and stops at toMs.
+    void PlayRange(qint64 fromMs, qint64 toMs);
     void StopMCI();
     void SeekTo(float MilliSec);
     void Pause();

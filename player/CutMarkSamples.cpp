@@ -15,6 +15,7 @@ void CutMarkSamples::begin(qint64 sample, int sampleRate)
     m_endFollows = true;
     m_start = m_end = std::max<qint64>(sample, 0);
     m_rate = sampleRate;
+    m_active = Edge::Start;
     emit changed();
 }
 
@@ -36,6 +37,7 @@ void CutMarkSamples::fix(qint64 sample)
     if (!m_endFollows)
         return;
     m_endFollows = false;
+    m_active = Edge::End;
     m_end = std::max<qint64>(sample, 0);
     m_start = std::min(m_start, m_end);
     emit changed();
@@ -46,6 +48,7 @@ void CutMarkSamples::setEdge(Edge which, qint64 sample)
     if (!m_set)
         return;
     sample = std::max<qint64>(sample, 0);
+    m_active = which;
     if (which == Edge::Start) {
         m_start = sample;
         m_end = std::max(m_end, sample);

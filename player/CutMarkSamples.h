@@ -33,6 +33,8 @@ public:
     qint64 end() const { return m_end; }
     qint64 edge(Edge which) const { return which == Edge::Start ? m_start : m_end; }
     int sampleRate() const { return m_rate; }
+    // The edge the keys move: the one last set or dragged.
+    Edge activeEdge() const { return m_active; }
     // An edge in milliseconds, for drawing.
     double edgeMs(Edge which) const;
 
@@ -43,8 +45,8 @@ public:
     void follow(qint64 sample);
     // The end press: a following end stops at sample. A fixed mark, or none, stays as it is.
     void fix(qint64 sample);
-    // Moves one edge of a mark that is set; an edge moved past the other takes it along, so the
-    // start never lies after the end.
+    // Moves one edge of a mark that is set, which becomes the active one; an edge moved past the
+    // other takes it along, so the start never lies after the end.
     void setEdge(Edge which, qint64 sample);
     // No mark any more.
     void clear();
@@ -59,4 +61,5 @@ private:
     qint64 m_start = 0;
     qint64 m_end = 0;
     int m_rate = 0;
+    Edge m_active = Edge::Start;
 };

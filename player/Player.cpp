@@ -88,6 +88,7 @@ void Player::forgetOpenFile()
     m_sampleRate = 0;
     m_analysis.reset();
     m_lengthExact = true;
+    m_fileLevels = {};
     if (m_levelStrip)
         m_levelStrip->setLevels(nullptr, 0, 0);
 }
@@ -101,9 +102,12 @@ void Player::showLevelsOn(LevelStrip* strip)
 
 void Player::showLevels(Mp3Analysis& analysis)
 {
-    if (!m_levelStrip || analysis.levels() == nullptr || analysis.levels()->frameCount() == 0)
+    if (analysis.levels() == nullptr || analysis.levels()->frameCount() == 0)
         return;
     const Mp3FrameIndex& index = analysis.index();
+    m_fileLevels = {analysis.levels(), qint64(index.skippedSamples())};
+    if (!m_levelStrip)
+        return;
     const double rate = index.sampleRate();
     m_levelStrip->setLevels(analysis.levels(), index.samplesPerFrame() / rate,
                             double(index.skippedSamples()) / rate);

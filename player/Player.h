@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/MarkEdgeKeys.h"
+
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -57,6 +59,8 @@ public:
     // Where the sound is at this moment, in samples per channel at the rate it also returns:
     // playing or paused, the audible position; stopped, the thumb's place, where Play starts.
     SamplePlace playPosition();
+    // The open file's levels, once its analysis has them.
+    FileLevels fileLevels() const { return m_fileLevels; }
 
     // How often the thumb and the clock follow a file that plays.
     static constexpr int TickMs = 40;
@@ -92,6 +96,7 @@ private:
     int m_entry = 0;       // the entry opened, and its path then
     QString m_entryPath;
     LevelStrip* m_levelStrip = nullptr;
+    FileLevels m_fileLevels;
     int m_sampleRate = 0; // of the open file, once asked
     std::unique_ptr<QueuedCall> m_calls;
 };

@@ -13,6 +13,9 @@
 #include "panels/PanelWidgets.h"
 #include "playback/cMCI.h"
 #include "player/CutMarkSamples.h"
+#include "player/EdgePlayback.h"
+#include "player/MarkEdgeKeys.h"
+#include "player/MarkReadout.h"
 #include "player/Player.h"
 #include "player/TimeDisplay.h"
 #include "window/FormAbout.h"
@@ -24,9 +27,11 @@
 #include "window/ScreenCentre.h"
 #include "window/frmMenu.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
@@ -40,6 +45,7 @@ namespace {
 constexpr int TaskAreaTop = 32;
 // The volume bar's scale, which is also the media volume's.
 constexpr double TopVolume = 1000;
+constexpr int FiguresHeight = 14;
 
 } // namespace
 
@@ -101,6 +107,16 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     player->showLevelsOn(levelStrip);
     new ClipMarkButtons(
         cut.optClipMark, *marks, *cut.Pos, [this] { return player->playPosition(); }, this);
+    new MarkReadout(*marks, *markFigures, *levelStrip, this);
+    edges = new EdgePlayback(*channel, *marks, *timer, this);
+    // The strip counts milliseconds, as Pos does.
+    connect(levelStrip, &LevelStrip::edgeDragged, this,
+            [this](LevelStrip::BrightEdge edge, float ms) {
+                marks->setEdge(edge == LevelStrip::BrightEdge::Left ? CutMarkSamples::Edge::Start
+                                                                    : CutMarkSamples::Edge::End,
+                               qint64(double(ms) * marks->sampleRate() / 1000));
+            });
+    bindMarkKeys();
     commands = new SurgeryCommands(
         {this, &prompts, dialog.get(), channel.get(), marks, [this] { player->CloseFile(); }}, cut,
         divide, join, this);
@@ -128,12 +144,42 @@ void frmMain::addLevelStrip()
 {
     const QRect line = cut.Pos->geometry();
     const QRect list = cut.lstPlayList->geometry();
+    const int room = LevelStrip::StripHeight + FiguresHeight;
     for (QWidget* control : cut.PicCut->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (control->y() > line.bottom() && control->y() < list.y())
-            control->move(control->x(), control->y() + LevelStrip::StripHeight);
-    cut.lstPlayList->setGeometry(list.adjusted(0, LevelStrip::StripHeight, 0, 0));
+            control->move(control->x(), control->y() + room);
+    cut.lstPlayList->setGeometry(list.adjusted(0, room, 0, 0));
     levelStrip = new LevelStrip(*cut.Pos, cut.PicCut);
     levelStrip->setObjectName("LevelStrip");
+    markFigures = panel::makeLabel(
+        cut.PicCut, "lblMark", QString(),
+        QRect(line.x(), line.bottom() + 1 + LevelStrip::StripHeight, line.width(), FiguresHeight));
+    markFigures->setAlignment(Qt::AlignCenter);
+    QFont small = markFigures->font();
+    small.setPointSizeF(8);
+    markFigures->setFont(small);
+}
+
+void frmMain::bindMarkKeys()
+{
+    new MarkEdgeKeys(
+        *cut.PicCut, *marks, [this] { return player->fileLevels(); }, this);
+    const struct
+    {
+        QKeyCombination key;
+        void (EdgePlayback::*play)();
+    } plays[] = {{Qt::Key_F5, &EdgePlayback::playStart}, {Qt::Key_F6, &EdgePlayback::playEnd}};
+    for (const auto& each : plays) {
+        auto* action = new QAction(cut.PicCut);
+        action->setShortcut(QKeySequence(each.key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, edges, each.play);
+        cut.PicCut->addAction(action);
+    }
+    const QString keys = MarkEdgeKeys::keysText() +
+                         QStringLiteral("\nF5 plays the first 2 s of the mark, F6 the last 2 s.");
+    for (MorphButton* button : cut.optClipMark)
+        button->setToolTip(button->toolTip().isEmpty() ? keys : button->toolTip() + u'\n' + keys);
 }
 
 void frmMain::wireEvents()

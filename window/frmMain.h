@@ -10,11 +10,13 @@ class cCommonDLG;
 class cMCI;
 class CutMarkSamples;
 class frmMenu;
+class EdgePlayback;
 class LevelStrip;
 class MediaService;
 class MorphButton;
 class Player;
 class Playlist;
+class QLabel;
 class QListWidget;
 class QTimer;
 class SurgeryCommands;
@@ -53,14 +55,18 @@ public:
     // The cut mark the start and end buttons set, in samples.
     CutMarkSamples& cutMarks() const { return *marks; }
     SurgeryCommands& surgery() const { return *commands; }
+    EdgePlayback& edgePlayback() const { return *edges; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildTopButtons();
-    // Under the seek bar; the controls below make room and the playlist gives up the height.
+    // Under the seek bar, with the mark's figures below it; the controls below make room and the
+    // playlist gives up the height.
     void addLevelStrip();
+    // The keys that move the mark's edges and play them, on the cut panel alone.
+    void bindMarkKeys();
     void wireEvents();
     void Form_Load();
     void LoadSettings();
@@ -84,6 +90,8 @@ private:
     TimeDisplay* timeDisplay = nullptr;
     Player* player = nullptr;
     LevelStrip* levelStrip = nullptr;
+    QLabel* markFigures = nullptr;
+    EdgePlayback* edges = nullptr;
     SurgeryCommands* commands = nullptr;
     bool closePending = false;
 };

@@ -60,10 +60,12 @@ private slots:
         const QRect line = cut.Pos->geometry();
         QCOMPARE(strip(rig)->geometry(),
                  QRect(line.x(), line.bottom() + 1, line.width(), LevelStrip::StripHeight));
-        QCOMPARE(cut.optClipMark[0]->y(), 84 + LevelStrip::StripHeight);
-        QCOMPARE(cut.Play->y(), 172 + LevelStrip::StripHeight);
-        QCOMPARE(cut.lstPlayList->geometry(),
-                 QRect(8, 232 + LevelStrip::StripHeight, 276, 180 - LevelStrip::StripHeight));
+        // The mark's figures lie under the strip.
+        const int room =
+            LevelStrip::StripHeight + rig.window.findChild<QWidget*>("lblMark")->height();
+        QCOMPARE(cut.optClipMark[0]->y(), 84 + room);
+        QCOMPARE(cut.Play->y(), 172 + room);
+        QCOMPARE(cut.lstPlayList->geometry(), QRect(8, 232 + room, 276, 180 - room));
         QCOMPARE(cut.fltRemove->y(), 418);
         QCOMPARE(rig.window.centralWidget()->size(),
                  QSize(frmMain::ClientWidth, frmMain::ClientHeight));

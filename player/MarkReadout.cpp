@@ -1,0 +1,61 @@
+#include "player/MarkReadout.h"
+
+#include "controls/LevelStrip.h"
+#include "player/CutMarkSamples.h"
+
+#include <QLabel>
+
+namespace {
+
+// m:ss.cc, or h:mm:ss.cc from an hour on.
+QString centisecondsText(qint64 centiseconds)
+{
+    const qint64 seconds = centiseconds / 100;
+    const QString tail = QStringLiteral("%1.%2")
+                             .arg(seconds % 60, 2, 10, QChar(u'0'))
+                             .arg(centiseconds % 100, 2, 10, QChar(u'0'));
+    if (seconds < 3600)
+        return QStringLiteral("%1:%2").arg(seconds / 60).arg(tail);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(tail);
+}
+
+} // namespace
+
+MarkReadout::MarkReadout(CutMarkSamples& marks, QLabel& line, LevelStrip& strip, QObject* parent)
+    : QObject(parent), marks(marks), line(line), strip(strip)
+{
+    connect(&marks, &CutMarkSamples::changed, this, &MarkReadout::show);
+    show();
+}
+
+QString MarkReadout::text(const CutMarkSamples& marks)
+{
+    const qint64 rate = marks.sampleRate();
+    if (!marks.isSet() || rate <= 0)
+        return {};
+    const qint64 start = marks.start() * 100 / rate;
+    const qint64 end = marks.end() * 100 / rate;
+    // The length is the difference of the figures shown, so that the line adds up.
+    const qint64 length = end - start;
+    return QStringLiteral("Mark %1 \u2013 %2 (%3.%4 s)")
+        .arg(centisecondsText(start), centisecondsText(end))
+        .arg(length / 100)
+        .arg(length % 100, 2, 10, QChar(u'0'));
+}
+
+void MarkReadout::show()
+{
+    const QString figures = text(marks);
+    line.setText(figures);
+    line.setAccessibleName(figures.isEmpty() ? QStringLiteral("No mark") : figures);
+    strip.setAccessibleDescription(figures);
+    using Bright = LevelStrip::BrightEdge;
+    if (!marks.isSet() || marks.endFollows())
+        strip.setBrightEdge(Bright::None);
+    else
+        strip.setBrightEdge(marks.activeEdge() == CutMarkSamples::Edge::Start ? Bright::Left
+                                                                              : Bright::Right);
+}

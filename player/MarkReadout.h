@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CutMarkSamples;
+class LevelStrip;
+class QLabel;
+
+// The cut mark in figures, "Mark 0:02.47 – 0:05.61 (3.14 s)", in a line under the level strip
+// and as the strip's accessible description; the strip also shows which edge the keys move.
+class MarkReadout : public QObject
+{
+    Q_OBJECT
+
+public:
+    MarkReadout(CutMarkSamples& marks, QLabel& line, LevelStrip& strip, QObject* parent = nullptr);
+
+    // The line for a mark; empty while there is none.
+    static QString text(const CutMarkSamples& marks);
+
+private:
+    void show();
+
+    CutMarkSamples& marks;
+    QLabel& line;
+    LevelStrip& strip;
+};
