@@ -188,8 +188,7 @@ void LevelStrip::paintEvent(QPaintEvent*)
 
 float LevelStrip::valueAt(int x) const
 {
-    return float(std::clamp(x, 0, std::max(width(), 1))) * m_line.Length() /
-           float(std::max(width(), 1));
+    return std::clamp(m_line.valueOfPixel(x), 0.0f, std::max(m_line.Length(), 0.0f));
 }
 
 void LevelStrip::mousePressEvent(QMouseEvent* event)

@@ -252,6 +252,11 @@ int SeekLine::pixelOf(float value) const
     return pixelsOf(value);
 }
 
+float SeekLine::valueOfPixel(int x) const
+{
+    return float(double(x) * scaleRight() / controlWidth());
+}
+
 int SeekLine::controlWidth() const
 {
     return std::max(width(), 1);

@@ -57,6 +57,8 @@ public:
     // Where a value lies on the line, in pixels from its left edge, as the thumb's left edge and
     // the mark are placed.
     int pixelOf(float value) const;
+    // The value at pixel x, the inverse of pixelOf.
+    float valueOfPixel(int x) const;
     // Moves the thumb to the value, kept within 0..Length, and tells the owner through Scroll.
     void ScrollTo(float value);
 

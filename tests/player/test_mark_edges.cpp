@@ -177,6 +177,8 @@ private slots:
                 rig.cut().Pause->click();
             if (former == "stopped")
                 rig.cut().Stop->click();
+            // The thumb as the player shows the former place.
+            rig.window.playerController().Tick();
             const qint64 formerMs = rig.media.position();
             const float thumb = rig.cut().Pos->Value();
             rig.media.clearCommands();
