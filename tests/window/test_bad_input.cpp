@@ -8,6 +8,7 @@
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3FrameIndex.h"
+#include "player/CutMarkSamples.h"
 #include "player/Player.h"
 #include "surgery/PartBoundaries.h"
 
@@ -179,6 +180,13 @@ void TestBadInput::cutOfABadSource()
     if (deletedWhilePlaying)
         QVERIFY(QFile::remove(song));
     drive::markCut(rig.window, 0, 1);
+    // A file of 0.6 s may have played out before the presses: the mark is set to 0 s to 1 s
+    // as the bar would show it.
+    CutMarkSamples& mark = rig.window.cutMarks();
+    if (mark.isSet()) {
+        mark.setEdge(CutMarkSamples::Edge::Start, 0);
+        mark.setEdge(CutMarkSamples::Edge::End, mark.sampleRate());
+    }
     const FolderSnapshot before = rig.snapshot();
 
     drive::cutTo(rig.window, rig.prompts, rig.path("part.mp3"));
