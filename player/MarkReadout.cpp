@@ -36,8 +36,12 @@ QString MarkReadout::text(const CutMarkSamples& marks)
     const qint64 rate = marks.sampleRate();
     if (!marks.isSet() || rate <= 0)
         return {};
-    const qint64 start = marks.start() * 100 / rate;
-    const qint64 end = marks.end() * 100 / rate;
+    // Whole seconds first, so that a mark as far as a sample count goes cannot overflow.
+    const auto centiseconds = [rate](qint64 sample) {
+        return sample / rate * 100 + sample % rate * 100 / rate;
+    };
+    const qint64 start = centiseconds(marks.start());
+    const qint64 end = centiseconds(marks.end());
     // The length is the difference of the figures shown, so that the line adds up.
     const qint64 length = end - start;
     return QStringLiteral("Mark %1 \u2013 %2 (%3.%4 s)")
