@@ -190,29 +190,18 @@ double longestStallBeside(const std::function<void()>& work)
     return longest;
 }
 
+void encodeFramesOnly(const QString& lavfiSource, const QString& target)
+{
+    runTool("ffmpeg", {"-v",         "error", "-y",    "-f",          "lavfi", "-i",
+                       lavfiSource,  "-ar",   "44100", "-ac",         "2",     "-c:a",
+                       "libmp3lame", "-b:a",  "128k",  "-write_xing", "0",     "-id3v2_version",
+                       "0",          target});
+}
+
 ToneMp3 writeToneMp3(const QString& path, qint64 bytes)
 {
     const QString tone = path + ".tone.mp3";
-    runTool("ffmpeg", {"-v",
-                       "error",
-                       "-y",
-                       "-f",
-                       "lavfi",
-                       "-i",
-                       "sine=frequency=440:duration=10",
-                       "-ar",
-                       "44100",
-                       "-ac",
-                       "2",
-                       "-c:a",
-                       "libmp3lame",
-                       "-b:a",
-                       "128k",
-                       "-write_xing",
-                       "0",
-                       "-id3v2_version",
-                       "0",
-                       tone});
+    encodeFramesOnly("sine=frequency=440:duration=10", tone);
     const qint64 frames =
         runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-count_frames",
                             "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", tone})

@@ -70,6 +70,9 @@ struct ToneMp3
     QString path;
     qint64 playMilliseconds = 0;
 };
+// Encodes ffmpeg's lavfi source into target as 128 kbit/s stereo MP3 frames at 44.1 kHz, with no
+// tag and no header frame, so that copies of it join into one stream.
+void encodeFramesOnly(const QString& lavfiSource, const QString& target);
 ToneMp3 writeToneMp3(const QString& path, qint64 bytes);
 
 // A progress bar nobody looks at.

@@ -31,26 +31,7 @@ QByteArray readAll(const QString& path)
 QString writePausedHour(const QDir& dir)
 {
     const QString piece = dir.filePath("piece.mp3");
-    runTool("ffmpeg", {"-v",
-                       "error",
-                       "-y",
-                       "-f",
-                       "lavfi",
-                       "-i",
-                       "sine=frequency=440:duration=10,apad=pad_dur=2",
-                       "-ar",
-                       "44100",
-                       "-ac",
-                       "2",
-                       "-c:a",
-                       "libmp3lame",
-                       "-b:a",
-                       "128k",
-                       "-write_xing",
-                       "0",
-                       "-id3v2_version",
-                       "0",
-                       piece});
+    encodeFramesOnly("sine=frequency=440:duration=10,apad=pad_dur=2", piece);
     const QString hour = dir.filePath("hour.mp3");
     writeRepeated(hour, readAll(piece), 300);
     QFile::remove(piece);

@@ -1,5 +1,6 @@
 // The level strip under the seek bar: its columns over tone, quiet passages and silences, its
 // gaps, its filling in, the mark over it, where it lies and how assistive technology names it.
+#include "StripPixels.h"
 #include "controls/LevelStrip.h"
 #include "controls/SeekLine.h"
 #include "mp3/FrameLevels.h"
@@ -42,16 +43,6 @@ std::shared_ptr<FrameLevels> minuteOfLevels(double publishedSeconds = fileSecond
     }
     levels->publish(std::min(frames, qsizetype(publishedSeconds / frameSeconds)));
     return levels;
-}
-
-// How many pixels of the clock's green the column holds.
-int greenHeight(const QImage& image, int x)
-{
-    int height = 0;
-    for (int y = 0; y < image.height(); ++y)
-        if (image.pixelColor(x, y) == QColor(96, 255, 120))
-            ++height;
-    return height;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // plays, silences low and sound high, and shows them again at once when the file plays again.
 // Room is made for it below the seek bar without the window growing.
 #include "MusicLikeMp3.h"
+#include "StripPixels.h"
 #include "WindowRig.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
@@ -12,19 +13,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-int greenHeight(const QImage& image, int x)
-{
-    int height = 0;
-    for (int y = 0; y < image.height(); ++y)
-        if (image.pixelColor(x, y) == QColor(96, 255, 120))
-            ++height;
-    return height;
-}
-
-} // namespace
 
 class TestLevelStripPlaying : public QObject
 {
