@@ -3,6 +3,7 @@
 #include "base/LenientNumber.h"
 #include "base/SurgeryError.h"
 #include "commands/CutMark.h"
+#include "commands/DivideForm.h"
 #include "commands/JoinRequest.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
@@ -17,12 +18,14 @@
 #include "surgery/Join.h"
 #include "surgery/Trash.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -63,6 +66,26 @@ QString lengthReply(cMCI& channel)
     return channel.Length().trimmed();
 }
 
+// The number of the part that a file of this name is, as the panel names parts; 0 for none.
+qint64 partNumberOf(const QString& fileName)
+{
+    static const QRegularExpression partName(QStringLiteral("^Varnosk([1-9][0-9]*)\\.mp3$"));
+    const QRegularExpressionMatch match = partName.match(fileName);
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// The parts an earlier divide left in folder.
+QStringList earlierParts(const QString& folder)
+{
+    QStringList parts;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("Varnosk*.mp3")}, QDir::Files)) {
+        if (partNumberOf(name) >= 1 && partNumberOf(name) <= MostParts)
+            parts += dir.filePath(name);
+    }
+    return parts;
+}
+
 void analyseAhead(const QString& path)
 {
     try {
@@ -91,6 +114,7 @@ SurgeryCommands::SurgeryCommands(const Services& services, const CutPanel& cut,
                 [this, index] { fltBrowse_Click(index); });
     connect(divide.fltBrowse3, &MorphButton::Click, this, &SurgeryCommands::fltBrowse3_Click);
     connect(divide.fltBrowse1, &MorphButton::Click, this, &SurgeryCommands::fltBrowse1_Click);
+    connect(divide.fltBrowseCue, &MorphButton::Click, this, &SurgeryCommands::fltBrowseCue_Click);
     for (int index = 0; index < 3; ++index)
         connect(join.optMerge[index], &QRadioButton::clicked, this,
                 [this, index] { optMerge_Click(index); });
@@ -138,9 +162,7 @@ void SurgeryCommands::letPlayerGoOf(const QString& output)
 
 QString SurgeryCommands::partOfPlayerFile(const QString& folder, double count) const
 {
-    static const QRegularExpression partName(QStringLiteral("^Varnosk([1-9][0-9]*)\\.mp3$"));
-    const QRegularExpressionMatch match = partName.match(QFileInfo(playerFile()).fileName());
-    const qint64 part = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    const qint64 part = partNumberOf(QFileInfo(playerFile()).fileName());
     if (part < 1 || part > count || count > MostParts)
         return {};
     return partFileName(folder, int(part));
@@ -172,10 +194,11 @@ bool SurgeryCommands::agreeToReplace(const QStringList& targets, bool& withoutTr
 }
 
 void SurgeryCommands::startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& output,
-                                const QString& finished, Describe describe, bool withoutTrash)
+                                const QString& finished, Describe describe, bool withoutTrash,
+                                std::shared_ptr<QString> note)
 {
     auto trashed = std::make_shared<QStringList>();
-    report = {&bar, finished, std::move(describe), trashed};
+    report = {&bar, finished, std::move(describe), trashed, std::move(note)};
     bar.show();
     // The list is written on the copy's thread and read once that has ended.
     runner->start(
@@ -194,10 +217,16 @@ void SurgeryCommands::copyEnded()
     report.bar->hide();
     emit copyFinished();
     const QString inTrash = inTrashText(*report.trashed);
-    if (const std::optional<SurgeryError>& failure = runner->failure())
+    if (const std::optional<SurgeryError>& failure = runner->failure()) {
         showError(report.describe(*failure));
-    else
-        showFinish(inTrash.isEmpty() ? report.finished : report.finished + '\n' + inTrash);
+    } else {
+        QStringList lines{report.finished};
+        for (const QString& line : {report.note ? *report.note : QString(), inTrash}) {
+            if (!line.isEmpty())
+                lines += line;
+        }
+        showFinish(lines.join(u'\n'));
+    }
     report.bar->setValue(0);
 }
 
@@ -256,48 +285,81 @@ void SurgeryCommands::fltDivide_Click()
 {
     if (refuseWhileCopying())
         return;
-    const double v = leadingNumber(divide.txtNumDivide->text());
-    // A count that rounds to no part at all is refused like 0.
-    if (!(v > 0) || roundHalfEven(v) == 0) {
-        showError("Please inter divide number");
-        divide.txtNumDivide->clear();
-        divide.txtNumDivide->setFocus();
-        return;
+    DivideForm form = divideForm();
+    double count = 0;
+    if (form.mode == DivideMode::EqualParts) {
+        const double v = leadingNumber(divide.txtNumDivide->text());
+        // A count that rounds to no part at all is refused like 0.
+        if (!(v > 0) || roundHalfEven(v) == 0) {
+            showError("Please inter divide number");
+            divide.txtNumDivide->clear();
+            divide.txtNumDivide->setFocus();
+            return;
+        }
+        count = roundHalfEven(v);
+        form.parts = int(std::min<double>(count, std::numeric_limits<int>::max()));
     }
-    if (divide.txtSourcediv->text().isEmpty()) {
+    if (form.source.isEmpty()) {
         showError("Please specify source mp3 file name");
         return;
     }
-    if (divide.txtDir->text().isEmpty()) {
+    if (form.folder.isEmpty()) {
         showError("Please specify destination directory");
+        return;
+    }
+    const DivideFormReading reading = readDivideForm(form);
+    if (!reading.refusal.isEmpty()) {
+        showError(reading.refusal);
         return;
     }
     divide.ProgressBar1->setValue(0);
 
-    const QString source = divide.txtSourcediv->text();
-    const QString folder = divide.txtDir->text();
-    const QString typed = divide.txtNumDivide->text();
-    // A count beyond the most parts is refused by the divide itself, before it writes.
+    // Only the equal parts tell how many parts they write before the file is read; the other ways
+    // may write as many as the folder can hold, and every earlier part there is asked about.
+    const bool equalParts = form.mode == DivideMode::EqualParts;
+    const double mostWritten = equalParts ? count : MostParts;
+    const QStringList replaced = !equalParts          ? earlierParts(form.folder)
+                                 : count <= MostParts ? partFileNames(form.folder, int(count))
+                                                      : QStringList();
     bool withoutTrash = false;
-    if (roundHalfEven(v) <= MostParts &&
-        !agreeToReplace(partFileNames(folder, int(roundHalfEven(v))), withoutTrash))
+    if (!agreeToReplace(replaced, withoutTrash))
         return;
-    letPlayerGoOf(partOfPlayerFile(folder, roundHalfEven(v)));
+    letPlayerGoOf(partOfPlayerFile(form.folder, mostWritten));
+    auto note = std::make_shared<QString>();
     startCopy(
         *divide.ProgressBar1,
-        [source, folder, typed, count = roundHalfEven(v)](ProgressSink& bar,
-                                                          const ChunkFiles& files) {
-            if (count > std::numeric_limits<qint32>::max())
+        [request = reading.request, count, typed = divide.txtNumDivide->text(),
+         note](ProgressSink& bar, const ChunkFiles& files) {
+            // A count beyond the most parts is refused by the divide itself, before it writes.
+            if (request.mode == DivideMode::EqualParts &&
+                count > std::numeric_limits<qint32>::max())
                 throw SurgeryError(
                     SurgeryError::Overflow,
                     QString("Cannot divide into %1 parts: the number is too large.").arg(typed));
-            DivideRequest request;
-            request.source = source;
-            request.folder = folder;
-            request.parts = static_cast<int>(count);
-            Divide(request, bar, files);
+            *note = Divide(request, bar, files);
         },
-        folder, "Your file has been divided successfully", ownDescription, withoutTrash);
+        form.folder, "Your file has been divided successfully", ownDescription, withoutTrash, note);
+}
+
+DivideForm SurgeryCommands::divideForm() const
+{
+    static constexpr std::array ways{DivideMode::EqualParts, DivideMode::Length,
+                                     DivideMode::AtPauses, DivideMode::CueSheet};
+    DivideForm form;
+    form.source = divide.txtSourcediv->text();
+    form.folder = divide.txtDir->text();
+    for (size_t way = 0; way < ways.size(); ++way) {
+        if (divide.optDivide[way]->isChecked())
+            form.mode = ways[way];
+    }
+    form.partTime = {divide.txtPartTime[0]->text(), divide.txtPartTime[1]->text()};
+    form.pauseLength = divide.txtPauseLength->text();
+    form.pauseLevel = divide.txtPauseLevel->text();
+    form.shortestPart = divide.txtShortestPart->text();
+    form.cueSheet = divide.txtCue->text();
+    form.nearPause = divide.chkNearPause->isChecked();
+    form.nearPauseSeconds = divide.txtNearPause->text();
+    return form;
 }
 
 JoinForm SurgeryCommands::joinForm() const
@@ -424,6 +486,16 @@ void SurgeryCommands::fltBrowse1_Click()
 {
     cBrowseForFolder picker(*s.prompts);
     divide.txtDir->setText(picker.BrowseForFolder(s.owner));
+}
+
+void SurgeryCommands::fltBrowseCue_Click()
+{
+    s.dialog->setHWnd(s.owner);
+    s.dialog->setFlags(OpenOneFile);
+    s.dialog->ShowOpenCueSheet();
+    const QString path = beforeFirstNul(s.dialog->FileName());
+    if (!path.isEmpty())
+        divide.txtCue->setText(path);
 }
 
 void SurgeryCommands::optMerge_Click(int index)

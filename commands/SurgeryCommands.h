@@ -9,6 +9,7 @@
 
 class cCommonDLG;
 class QLineEdit;
+struct DivideForm;
 struct JoinForm;
 class cMCI;
 class CutMarkSamples;
@@ -48,6 +49,7 @@ public:
     void fltBrowse_Click(int index);
     void fltBrowse3_Click();
     void fltBrowse1_Click();
+    void fltBrowseCue_Click();
     void optMerge_Click(int index);
 
     // True from the start of a cut, divide or join until it has reported back.
@@ -68,6 +70,7 @@ private:
         QString finished;                     // the message of success
         Describe describe;                    // the message of a failure
         std::shared_ptr<QStringList> trashed; // the files the copy put in the trash
+        std::shared_ptr<QString> note;        // a line the job adds to the message of success
     };
 
     void showError(const QString& text);
@@ -78,13 +81,17 @@ private:
     bool agreeToReplace(const QStringList& targets, bool& withoutTrash);
     // Starts job, which writes output, on the copy thread with bar shown; the end hides the bar
     // and shows one message, which tells where the files replaced have gone. withoutTrash lets
-    // the job replace files that no trash takes.
+    // the job replace files that no trash takes; what the job leaves in note ends the message of
+    // success.
     void startCopy(ProgressBar& bar, CopyRunner::Job job, const QString& output,
-                   const QString& finished, Describe describe, bool withoutTrash);
+                   const QString& finished, Describe describe, bool withoutTrash,
+                   std::shared_ptr<QString> note = nullptr);
     void copyEnded();
     bool refuseWhileCopying();
     // The join's form, read from the join panel and the divide panel's time boxes.
     JoinForm joinForm() const;
+    // The divide's form, for the way checked on the divide panel.
+    DivideForm divideForm() const;
     // Learns file 1's play length through a channel of its own; the player's file is closed.
     void refuseInsertTime();
     void clearInsertTime();

@@ -32,7 +32,10 @@ LevelStrip::LevelStrip(SeekLine& line, QWidget* parent) : QWidget(parent), m_lin
     installControlAccessibility();
     setAccessibleName(QStringLiteral("Sound level"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Presses on the bar, and on its thumb, may take hold of an edge as presses here do.
     m_line.installEventFilter(this);
+    for (QWidget* part : m_line.findChildren<QWidget*>())
+        part->installEventFilter(this);
     followLine();
 }
 
@@ -68,6 +71,18 @@ void LevelStrip::setBrightEdge(BrightEdge edge)
 
 bool LevelStrip::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool onLine = watched == &m_line || watched->parent() == &m_line;
+    if (onLine &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonRelease)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const int x =
+            watched == &m_line ? at.x() : static_cast<QWidget*>(watched)->mapToParent(at).x();
+        // An edge taken is the bar's press no more: it neither seeks nor moves the thumb.
+        if (pointerAt(event->type(), mouse->button(), x))
+            return true;
+    }
     if (watched == &m_line) {
         switch (event->type()) {
         case QEvent::Move:
@@ -191,32 +206,43 @@ float LevelStrip::valueAt(int x) const
     return std::clamp(m_line.valueOfPixel(x), 0.0f, std::max(m_line.Length(), 0.0f));
 }
 
+bool LevelStrip::pointerAt(QEvent::Type type, Qt::MouseButton button, int x)
+{
+    if (type == QEvent::MouseButtonPress) {
+        m_held = BrightEdge::None;
+        if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible() ||
+            button != Qt::LeftButton)
+            return false;
+        const int left = m_line.pixelOf(m_line.ClipMarkLeft());
+        const int right = m_line.pixelOf(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
+        // Of two edges within reach, the nearer.
+        const int toLeft = std::abs(x - left);
+        const int toRight = std::abs(x - right);
+        if (std::min(toLeft, toRight) > GripPixels)
+            return false;
+        m_held = toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;
+    }
+    if (m_held == BrightEdge::None)
+        return false;
+    emit edgeDragged(m_held, valueAt(x));
+    if (type == QEvent::MouseButtonRelease)
+        m_held = BrightEdge::None;
+    return true;
+}
+
+// The strip lies under the bar, as wide as it: its x is the bar's.
 void LevelStrip::mousePressEvent(QMouseEvent* event)
 {
-    m_held = BrightEdge::None;
-    if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible() ||
-        event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    const int x = event->position().toPoint().x();
-    const int left = m_line.pixelOf(m_line.ClipMarkLeft());
-    const int right = m_line.pixelOf(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
-    // Of two edges within reach, the nearer.
-    const int toLeft = std::abs(x - left);
-    const int toRight = std::abs(x - right);
-    if (std::min(toLeft, toRight) > GripPixels)
-        return QWidget::mousePressEvent(event);
-    m_held = toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;
-    emit edgeDragged(m_held, valueAt(x));
+    if (!pointerAt(event->type(), event->button(), event->position().toPoint().x()))
+        QWidget::mousePressEvent(event);
 }
 
 void LevelStrip::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_held != BrightEdge::None)
-        emit edgeDragged(m_held, valueAt(event->position().toPoint().x()));
+    pointerAt(event->type(), event->button(), event->position().toPoint().x());
 }
 
 void LevelStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    mouseMoveEvent(event);
-    m_held = BrightEdge::None;
+    pointerAt(event->type(), event->button(), event->position().toPoint().x());
 }

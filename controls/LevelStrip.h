@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 #include <memory>
@@ -48,8 +49,8 @@ public:
     static constexpr int GripPixels = 3;
 
 signals:
-    // A press near an edge of a mark that has a bright edge, and every move after it, carries that
-    // edge to value, in the line's units.
+    // A press near an edge of a mark that has a bright edge, on the strip or on the bar above it,
+    // and every move after it, carries that edge to value, in the line's units.
     void edgeDragged(LevelStrip::BrightEdge edge, float value);
 
 protected:
@@ -89,4 +90,7 @@ private:
     BrightEdge m_brightEdge = BrightEdge::None;
     BrightEdge m_held = BrightEdge::None; // the edge a press took hold of
     float valueAt(int x) const;
+    // A press, move or release of the pointer at x on the strip or the bar: true when it took
+    // hold of an edge, or carries one, which then moves to x.
+    bool pointerAt(QEvent::Type type, Qt::MouseButton button, int x);
 };

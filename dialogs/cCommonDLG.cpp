@@ -9,6 +9,7 @@
 namespace {
 
 const QString mp3Filter = QStringLiteral("Mp3 File (*.[mM][pP]3)");
+const QString cueFilter = QStringLiteral("Cue Sheet (*.[cC][uU][eE])");
 const QString allFilesFilter = QStringLiteral("All Files (*)");
 
 const QChar nul = u'\0';
@@ -56,8 +57,17 @@ FilePickerRequest cCommonDLG::nextRequest(const QStringList& nameFilters, Picker
 
 void cCommonDLG::ShowOpen()
 {
-    const QStringList files =
-        m_prompts.pickOpenFiles(nextRequest({mp3Filter, allFilesFilter}, PickerFolder::Open));
+    open({mp3Filter, allFilesFilter});
+}
+
+void cCommonDLG::ShowOpenCueSheet()
+{
+    open({cueFilter, allFilesFilter});
+}
+
+void cCommonDLG::open(const QStringList& nameFilters)
+{
+    const QStringList files = m_prompts.pickOpenFiles(nextRequest(nameFilters, PickerFolder::Open));
     if (!files.isEmpty())
         writeStoredPickerFolder(PickerFolder::Open, QFileInfo(files.first()).absolutePath());
     m_fileName = files.isEmpty() ? QString() : openResult(files);

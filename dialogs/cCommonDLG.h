@@ -33,6 +33,8 @@ public:
     void setFileName(const QString& fileName) { m_fileName = fileName; }
 
     void ShowOpen();
+    // One existing cue sheet; the result reads as ShowOpen's.
+    void ShowOpenCueSheet();
     // The chosen path, with ".mp3" appended when the name has another extension or none.
     void ShowSave();
 
@@ -42,6 +44,7 @@ public:
     static bool ParseMultiFileName(const QString& sFileName, QStringList& dFiles);
 
 private:
+    void open(const QStringList& nameFilters);
     FilePickerRequest nextRequest(const QStringList& nameFilters, PickerFolder folder);
     QString completedSaveName(const QString& chosen) const;
 

@@ -10,12 +10,9 @@ using namespace panel;
 
 namespace {
 
-QRadioButton* makeOption(QWidget* parent, const char* name, const QString& text, int top)
+QRect optionRow(int top)
 {
-    auto* option = new QRadioButton(text, parent);
-    option->setObjectName(name);
-    option->setGeometry(16, top, 260, 20);
-    return option;
+    return {16, top, 260, 20};
 }
 
 } // namespace
@@ -35,9 +32,9 @@ JoinPanel buildJoinPanel(QWidget* area)
 
     p.fltMerge = makeButton(p.PicJoin, "fltMerge", "Merge Mp3 File 1 and Mp3 File 2",
                             QRect(8, 134, 276, 28));
-    p.optMerge = {makeOption(p.PicJoin, "optMerge(0)", "Insert at start", 170),
-                  makeOption(p.PicJoin, "optMerge(1)", "Insert at end", 214),
-                  makeOption(p.PicJoin, "optMerge(2)", "Insert at middle", 192)};
+    p.optMerge = {makeOption(p.PicJoin, "optMerge(0)", "Insert at start", optionRow(170)),
+                  makeOption(p.PicJoin, "optMerge(1)", "Insert at end", optionRow(214)),
+                  makeOption(p.PicJoin, "optMerge(2)", "Insert at middle", optionRow(192))};
     p.optMerge[1]->setChecked(true);
 
     p.Label4 = new QLabel("NB: The Result after the merge operation will be saved as Mp3 file 1. "

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace panel {
 
@@ -39,6 +40,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
+}
+
+QRadioButton* makeOption(QWidget* parent, const char* name, const QString& text,
+                         const QRect& geometry)
+{
+    auto* option = new QRadioButton(text, parent);
+    option->setObjectName(name);
+    option->setGeometry(geometry);
+    return option;
 }
 
 ProgressBar* makeProgressBar(QWidget* parent, const char* name, const QString& accessibleName,

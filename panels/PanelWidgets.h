@@ -10,6 +10,7 @@ class MorphButton;
 class ProgressBar;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QWidget;
 
 // Small factories for the panels: every control gets its name, geometry and look in one line.
@@ -33,6 +34,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 // A progress bar, hidden until a copy runs.
 ProgressBar* makeProgressBar(QWidget* parent, const char* name, const QString& accessibleName,
                              const QRect& geometry);
+QRadioButton* makeOption(QWidget* parent, const char* name, const QString& text,
+                         const QRect& geometry);
 // A path or number field; no background leaves the standard look.
 QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                      const QColor* background = nullptr);

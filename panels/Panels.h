@@ -53,6 +53,22 @@ struct DividePanel
     QGroupBox* Frame1;
     std::array<QLineEdit*, 2> txtTime;
     std::array<QLabel*, 2> Label2;
+    // How to divide: into equal parts, into parts of a length, at pauses, at a cue sheet's tracks.
+    std::array<QRadioButton*, 4> optDivide;
+    std::array<QLineEdit*, 2> txtPartTime; // the length's minutes and seconds
+    std::array<QLabel*, 2> lblPartTime;
+    QLineEdit* txtPauseLength; // seconds
+    QLabel* lblPauseBelow;
+    QLineEdit* txtPauseLevel; // dB
+    QLabel* lblPauseDb;
+    QLabel* lblShortestPart;
+    QLineEdit* txtShortestPart; // seconds; 0 for parts of any length
+    QLabel* lblShortestSeconds;
+    MorphButton* fltBrowseCue;
+    QLineEdit* txtCue;
+    QCheckBox* chkNearPause; // equal parts and length: boundaries move into pauses
+    QLineEdit* txtNearPause; // within this many seconds
+    QLabel* lblNearSeconds;
     MorphButton* fltDivide;
     ProgressBar* ProgressBar1;
 };
@@ -71,4 +87,6 @@ struct JoinPanel
 
 CutPanel buildCutPanel(QWidget* area);
 DividePanel buildDividePanel(QWidget* area);
+// Enables the divide panel's inputs that the checked way of dividing uses, and no others.
+void enableDivideInputs(const DividePanel& divide);
 JoinPanel buildJoinPanel(QWidget* area);

@@ -30,10 +30,15 @@ AudioTimes::AudioTimes(const QString& file, Mp3FrameIndex index, qint64 playSeco
 {
 }
 
-std::vector<float> AudioTimes::framePeaksDb() const
+std::vector<float> AudioTimes::framePeaksDb(ProgressSink* bar) const
 {
     if (!m_analysis)
         return {};
+    if (bar) {
+        const std::shared_ptr<const FrameLevels> made = m_analysis->levels();
+        if (!made || !made->complete())
+            bar->waitingForTheFile();
+    }
     const std::shared_ptr<const FrameLevels> levels = m_analysis->completeLevels();
     return levels ? levels->peaksDb() : std::vector<float>();
 }

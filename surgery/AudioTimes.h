@@ -42,8 +42,8 @@ public:
 
     // The peak level of each frame of the index in dBFS, from the file's analysis (waited for,
     // or made on this thread); empty for an index of the job's own and for a file that could not
-    // be read.
-    std::vector<float> framePeaksDb() const;
+    // be read. A bar given is told when the job has to wait for them.
+    std::vector<float> framePeaksDb(ProgressSink* bar = nullptr) const;
 
 private:
     QString m_file;

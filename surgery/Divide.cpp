@@ -40,8 +40,7 @@ QString howText(const DivideRequest& request)
 SurgeryError refusal(const DivideRequest& request, const QString& reason,
                      int number = SurgeryError::InvalidArgument)
 {
-    return SurgeryError(number, QStringLiteral("Cannot divide \"%1\" %2: %3.")
-                                    .arg(request.source, howText(request), reason));
+    return SurgeryError(number, divideRefusal(request, reason));
 }
 
 bool findsPauses(const DivideRequest& request)
@@ -82,9 +81,10 @@ double frameSeconds(const Mp3FrameIndex& index)
     return double(index.samplesPerFrame()) / index.sampleRate();
 }
 
-std::vector<float> frameLevels(const DivideRequest& request, const AudioTimes& source)
+std::vector<float> frameLevels(const DivideRequest& request, const AudioTimes& source,
+                               ProgressSink* bar)
 {
-    std::vector<float> read = source.framePeaksDb();
+    std::vector<float> read = source.framePeaksDb(bar);
     if (read.size() != source.index().frames().size())
         throw refusal(request, QStringLiteral("the levels of its audio are not known"));
     return read;
@@ -97,10 +97,11 @@ QString pauseSecondsText(double seconds)
     return text.contains(u'.') ? text : text + QStringLiteral(".0");
 }
 
-std::vector<Frame> pauseStarts(const DivideRequest& request, const AudioTimes& source)
+std::vector<Frame> pauseStarts(const DivideRequest& request, const AudioTimes& source,
+                               ProgressSink* bar)
 {
-    const std::vector<Frame> starts =
-        pauseBoundaries(frameLevels(request, source), frameSeconds(source.index()), request.pauses);
+    const std::vector<Frame> starts = pauseBoundaries(frameLevels(request, source, bar),
+                                                      frameSeconds(source.index()), request.pauses);
     if (starts.empty())
         throw SurgeryError(SurgeryError::InvalidArgument,
                            QStringLiteral("Found no pause of at least %1 seconds below %2 dB in "
@@ -186,9 +187,9 @@ std::vector<Frame> cueStarts(const DivideRequest& request, const Mp3FrameIndex& 
 }
 
 std::vector<Frame> movedToPauses(const DivideRequest& request, const AudioTimes& source,
-                                 const std::vector<Frame>& starts, QString& note)
+                                 const std::vector<Frame>& starts, ProgressSink* bar, QString& note)
 {
-    const std::vector<float> read = frameLevels(request, source);
+    const std::vector<float> read = frameLevels(request, source, bar);
     const double seconds = frameSeconds(source.index());
     const double window = *request.nearPauseSeconds;
     const MovedBoundaries moved = moveToNearestPauses(
@@ -204,11 +205,17 @@ std::vector<Frame> movedToPauses(const DivideRequest& request, const AudioTimes&
 
 } // namespace
 
-DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files)
+QString divideRefusal(const DivideRequest& request, const QString& reason)
+{
+    return QStringLiteral("Cannot divide \"%1\" %2: %3.")
+        .arg(request.source, howText(request), reason);
+}
+
+DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, ProgressSink* bar)
 {
     checkValues(request);
     const qint64 length = sourceLengthFor(QStringLiteral("divide"), request.source, files);
-    DividePlan plan{AudioTimes(request.source, 0), {}, {}, {}, request.tagParts, {}};
+    DividePlan plan{AudioTimes(request.source, 0, bar), {}, {}, {}, request.tagParts, {}};
     const Mp3FrameIndex& index = plan.source.index();
     const bool byFrames = request.mode != DivideMode::EqualParts || request.nearPauseSeconds;
     if (byFrames && !index.isMp3())
@@ -230,14 +237,14 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files)
         starts = lengthStarts(request, index);
         break;
     case DivideMode::AtPauses:
-        starts = pauseStarts(request, plan.source);
+        starts = pauseStarts(request, plan.source, bar);
         break;
     case DivideMode::CueSheet:
         starts = cueStarts(request, index, files, plan.tracks);
         break;
     }
     if (request.nearPauseSeconds)
-        starts = movedToPauses(request, plan.source, starts, plan.note);
+        starts = movedToPauses(request, plan.source, starts, bar, plan.note);
     if (byFrames)
         plan.boundaries = frameStartBoundaries(index, starts);
     plan.targets =
@@ -271,7 +278,7 @@ void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& fi
 
 QString Divide(const DivideRequest& request, ProgressSink& bar, const ChunkFiles& files)
 {
-    const DividePlan plan = planDivide(request, files);
+    const DividePlan plan = planDivide(request, files, &bar);
     writeDivide(plan, bar, files);
     return plan.note;
 }

@@ -64,8 +64,14 @@ struct DividePlan
 // Every check of the request and of the source, and the places of the parts. Throws a
 // SurgeryError whose description names the file, how it was to be divided, and the reason; a
 // divide at pauses that finds none says "Found no pause of at least 1.0 seconds below -40 dB in
-// "book.mp3"; nothing was written.". levels is asked only by the modes that need pauses.
-DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files);
+// "book.mp3"; nothing was written.". The levels are asked only by the modes that need pauses; a
+// bar given is told when the plan has to wait for the file's analysis.
+DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files,
+                      ProgressSink* bar = nullptr);
+
+// A refusal of the request in the divide's own words: "Cannot divide "book.mp3" at pauses:
+// <reason>.".
+QString divideRefusal(const DivideRequest& request, const QString& reason);
 
 // Writes the parts (see runCopy): each part's audio frames are the source's, byte for byte.
 void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& files);

@@ -200,8 +200,15 @@ private slots:
         }
     }
 
-    void aPressNearAnEdgeOfTheStripDragsIt()
+    void aPressNearAnEdgeDragsIt_data()
     {
+        QTest::addColumn<bool>("onTheBar");
+        QTest::newRow("on the strip") << false;
+        QTest::newRow("on the seek bar") << true;
+    }
+    void aPressNearAnEdgeDragsIt()
+    {
+        QFETCH(bool, onTheBar);
         WindowRig rig;
         rig.media.addFile("/music/a.mp3", 185'000);
         rig.prompts.answerOpen({"/music/a.mp3"});
@@ -212,25 +219,33 @@ private slots:
         marks.begin(30 * Rate, Rate);
         marks.fix(60 * Rate);
         auto* strip = rig.window.findChild<LevelStrip*>("LevelStrip");
-        const SeekLine& line = *rig.cut().Pos;
+        SeekLine& line = *rig.cut().Pos;
+        QWidget* pressed = onTheBar ? static_cast<QWidget*>(&line) : strip;
+        const int y = pressed->height() / 2;
         const float msPerPixel = line.Length() / float(strip->width());
+        const float thumb = line.Value();
 
-        // Within reach of the end edge: it follows the pointer.
+        // Within reach of the end edge: it follows the pointer, and the thumb stays.
         const int from = line.pixelOf(60'000) + LevelStrip::GripPixels;
         const int to = line.pixelOf(100'000);
-        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(from, 10));
-        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(to, 10));
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(from, y));
+        QTest::mouseMove(pressed, QPoint((from + to) / 2, y));
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(to, y));
         QCOMPARE(marks.start(), qint64(30 * Rate));
         QVERIFY2(std::abs(double(marks.end()) / Rate - 100.0) <= msPerPixel / 1000,
                  qPrintable(QString::number(double(marks.end()) / Rate)));
         QCOMPARE(marks.activeEdge(), CutMarkSamples::Edge::End);
+        QCOMPARE(line.Value(), thumb);
 
-        // Farther than that from both edges, nothing moves.
+        // Farther than that from both edges, the mark stays; on the bar, the press seeks.
         const qint64 end = marks.end();
-        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(line.pixelOf(45'000), 10));
-        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(line.pixelOf(50'000), 10));
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(line.pixelOf(45'000), y));
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(line.pixelOf(50'000), y));
         QCOMPARE(marks.start(), qint64(30 * Rate));
         QCOMPARE(marks.end(), end);
+        if (onTheBar)
+            QVERIFY2(line.Value() > 40'000 && line.Value() < 55'000,
+                     qPrintable(QString::number(line.Value())));
     }
 
     void snapLandsInASilence()

@@ -1,0 +1,46 @@
+"""The level strip and the mark's readout as a screen reader meets them: a picture named "Sound
+level" whose description, like the line of text under it, reads the mark once one is set.
+
+    level_strip.py PROGRAM MP3_FILE
+
+PROGRAM starts with MP3_FILE in its playlist and nothing playing.
+"""
+
+import re
+import sys
+
+import pyatspi
+
+from atspi_session import AccessibilitySession, check, do_default_action, find_one, run, \
+    wait_for
+
+READOUT = re.compile(r"Mark 0:0\d\.\d\d \u2013 0:0\d\.\d\d \(\d\.\d\d s\)")
+
+
+def press(app, name):
+    button = wait_for(f"the button {name!r}",
+                      lambda: find_one(app, pyatspi.ROLE_PUSH_BUTTON, name, showing=True))
+    do_default_action(button)
+
+
+def check_strip(program, mp3_file):
+    with AccessibilitySession(program, [mp3_file]) as session:
+        app = session.application()
+        strip = wait_for("the level strip",
+                         lambda: find_one(app, pyatspi.ROLE_IMAGE, "Sound level", showing=True))
+        check(strip.description == "", f"the strip describes a mark before any: {strip.description!r}")
+        check(find_one(app, pyatspi.ROLE_LABEL, "No mark") is not None,
+              "no readout named 'No mark' before a mark is set")
+
+        press(app, "Play Mp3")
+        press(app, "Select Cut Start Point")
+        press(app, "Select Cut End Point")
+        wait_for("the mark in the strip's description", lambda: strip.description != "")
+        check(READOUT.fullmatch(strip.description),
+              f"the strip's description reads {strip.description!r}")
+        wait_for(f"a readout label that reads {strip.description!r}",
+                 lambda: find_one(app, pyatspi.ROLE_LABEL, strip.description, showing=True))
+
+
+if __name__ == "__main__":
+    run(lambda: check_strip(sys.argv[1], sys.argv[2]))
