@@ -3,6 +3,7 @@
 #include "controls/LevelStrip.h"
 #include "player/CutMarkSamples.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -25,7 +26,7 @@ QString centisecondsText(qint64 centiseconds)
 } // namespace
 
 MarkReadout::MarkReadout(CutMarkSamples& marks, QLabel& line, LevelStrip& strip, QObject* parent)
-    : QObject(parent), marks(marks), line(line), strip(strip)
+    : QObject(parent), marks(marks), line(line), strip(strip), font(line.font())
 {
     connect(&marks, &CutMarkSamples::changed, this, &MarkReadout::show);
     show();
@@ -53,6 +54,11 @@ QString MarkReadout::text(const CutMarkSamples& marks)
 void MarkReadout::show()
 {
     const QString figures = text(marks);
+    QFont fitting = font;
+    while (QFontMetrics(fitting).horizontalAdvance(figures) > line.width() &&
+           fitting.pointSizeF() > 5)
+        fitting.setPointSizeF(fitting.pointSizeF() - 0.5);
+    line.setFont(fitting);
     line.setText(figures);
     line.setAccessibleName(figures.isEmpty() ? QStringLiteral("No mark") : figures);
     strip.setAccessibleDescription(figures);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -8,7 +9,8 @@ class LevelStrip;
 class QLabel;
 
 // The cut mark in figures, "Mark 0:02.47 – 0:05.61 (3.14 s)", in a line under the level strip
-// and as the strip's accessible description; the strip also shows which edge the keys move.
+// and as the strip's accessible description; the strip also shows which edge the keys move. A
+// mark's figures wider than the line (a mark past the first hour) take a smaller type.
 class MarkReadout : public QObject
 {
     Q_OBJECT
@@ -25,4 +27,5 @@ private:
     CutMarkSamples& marks;
     QLabel& line;
     LevelStrip& strip;
+    const QFont font; // the line's own type
 };

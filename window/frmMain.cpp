@@ -46,6 +46,7 @@ constexpr int TaskAreaTop = 32;
 // The volume bar's scale, which is also the media volume's.
 constexpr double TopVolume = 1000;
 constexpr int FiguresHeight = 14;
+constexpr int HearButtonWidth = 60;
 
 } // namespace
 
@@ -151,13 +152,30 @@ void frmMain::addLevelStrip()
     cut.lstPlayList->setGeometry(list.adjusted(0, room, 0, 0));
     levelStrip = new LevelStrip(*cut.Pos, cut.PicCut);
     levelStrip->setObjectName("LevelStrip");
+    // The readout, between two small buttons that play the mark's edges as F5 and F6 do.
+    const int top = line.bottom() + 1 + LevelStrip::StripHeight;
     markFigures = panel::makeLabel(
         cut.PicCut, "lblMark", QString(),
-        QRect(line.x(), line.bottom() + 1 + LevelStrip::StripHeight, line.width(), FiguresHeight));
+        QRect(line.x() + HearButtonWidth, top, line.width() - 2 * HearButtonWidth, FiguresHeight));
     markFigures->setAlignment(Qt::AlignCenter);
     QFont small = markFigures->font();
     small.setPointSizeF(8);
     markFigures->setFont(small);
+    QFont smaller = small;
+    smaller.setPointSizeF(7);
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        int left;
+    } hears[] = {{"fltHearStart", "Hear Start", line.x()},
+                 {"fltHearEnd", "Hear End", line.right() + 1 - HearButtonWidth}};
+    for (const auto& hear : hears) {
+        MorphButton* button =
+            panel::makeButton(cut.PicCut, hear.name, hear.caption,
+                              QRect(hear.left, top, HearButtonWidth, FiguresHeight));
+        button->setFont(smaller);
+    }
 }
 
 void frmMain::bindMarkKeys()
@@ -168,8 +186,16 @@ void frmMain::bindMarkKeys()
     {
         QKeyCombination key;
         void (EdgePlayback::*play)();
-    } plays[] = {{Qt::Key_F5, &EdgePlayback::playStart}, {Qt::Key_F6, &EdgePlayback::playEnd}};
+        const char* button;
+        const char* tip;
+    } plays[] = {
+        {Qt::Key_F5, &EdgePlayback::playStart, "fltHearStart",
+         "Plays the first 2 s of the mark (F5)"},
+        {Qt::Key_F6, &EdgePlayback::playEnd, "fltHearEnd", "Plays the last 2 s of the mark (F6)"}};
     for (const auto& each : plays) {
+        auto* button = cut.PicCut->findChild<MorphButton*>(each.button);
+        button->setToolTip(each.tip);
+        connect(button, &MorphButton::Click, edges, each.play);
         auto* action = new QAction(cut.PicCut);
         action->setShortcut(QKeySequence(each.key));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -110,6 +110,8 @@ private slots:
                                  << QString("Mark 1:01.00 \u2013 2:05.50 (64.50 s)");
         QTest::newRow("hours") << qint64(3599.99 * Rate + 10) << qint64(3723.05 * Rate + 10)
                                << QString("Mark 59:59.99 \u2013 1:02:03.05 (123.06 s)");
+        QTest::newRow("hours, both") << qint64(3723.05 * Rate + 10) << qint64(36000 * Rate)
+                                     << QString("Mark 1:02:03.05 \u2013 10:00:00.00 (32276.95 s)");
         QTest::newRow("empty") << qint64(Rate) << qint64(Rate)
                                << QString("Mark 0:01.00 \u2013 0:01.00 (0.00 s)");
     }
@@ -128,6 +130,9 @@ private slots:
         marks.begin(start, Rate);
         marks.fix(end);
         QCOMPARE(line->text(), text);
+        // However long, the figures fit the line between the two buttons.
+        QVERIFY2(line->fontMetrics().horizontalAdvance(text) <= line->width(),
+                 qPrintable(QString::number(line->font().pointSizeF())));
         QCOMPARE(strip->accessibleDescription(), text);
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::Right);
         marks.setEdge(CutMarkSamples::Edge::Start, start);
@@ -153,14 +158,20 @@ private slots:
     void edgesPlayBack_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("button"); // pressed instead of the key, where named
         QTest::addColumn<QString>("command");
-        QTest::newRow("start") << int(Qt::Key_F5) << QString("Play CurrMp3 from 30000 to 32000");
-        QTest::newRow("end") << int(Qt::Key_F6) << QString("Play CurrMp3 from 58000 to 60000");
+        const QString start = "Play CurrMp3 from 30000 to 32000";
+        const QString end = "Play CurrMp3 from 58000 to 60000";
+        QTest::newRow("start, F5") << int(Qt::Key_F5) << QString() << start;
+        QTest::newRow("end, F6") << int(Qt::Key_F6) << QString() << end;
+        QTest::newRow("start, Hear Start") << 0 << "fltHearStart" << start;
+        QTest::newRow("end, Hear End") << 0 << "fltHearEnd" << end;
     }
 
     void edgesPlayBack()
     {
         QFETCH(int, key);
+        QFETCH(QString, button);
         QFETCH(QString, command);
         for (const QString former : {"playing", "paused", "stopped"}) {
             WindowRig rig;
@@ -183,7 +194,10 @@ private slots:
             const float thumb = rig.cut().Pos->Value();
             rig.media.clearCommands();
 
-            QTest::keyClick(rig.cut().Pos, Qt::Key(key));
+            if (button.isEmpty())
+                QTest::keyClick(rig.cut().Pos, Qt::Key(key));
+            else
+                rig.cut().PicCut->findChild<MorphButton*>(button)->click();
             QVERIFY2(rig.media.commands().contains(command), qPrintable(former));
             QVERIFY(rig.window.edgePlayback().isPlaying());
             rig.media.setPosition(command.section(' ', -1).toLongLong());
