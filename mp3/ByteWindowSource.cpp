@@ -9,7 +9,7 @@ ssize_t ByteWindowSource::read(void* to, size_t bytes)
     try {
         qint64 done = 0;
         while (done < qint64(bytes)) {
-            const QByteArrayView piece = m_bytes.view(m_position, qint64(bytes) - done);
+            const QByteArrayView piece = m_bytes.view(m_start + m_position, qint64(bytes) - done);
             if (piece.isEmpty())
                 break;
             std::memcpy(static_cast<char*>(to) + done, piece.data(), size_t(piece.size()));
@@ -25,9 +25,10 @@ ssize_t ByteWindowSource::read(void* to, size_t bytes)
 
 off_t ByteWindowSource::seek(off_t offset, int whence)
 {
-    const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m_position : m_bytes.size();
+    const qint64 size = m_bytes.size() - m_start;
+    const qint64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m_position : size;
     const qint64 position = base + offset;
-    if (position < 0 || position > m_bytes.size())
+    if (position < 0 || position > size)
         return -1;
     m_position = position;
     return off_t(position);

@@ -2,9 +2,8 @@
 
 #include "base/SurgeryError.h"
 #include "mp3/ByteWindow.h"
-#include "mp3/ByteWindowSource.h"
+#include "mp3/LevelStretch.h"
 #include "mp3/Mp3StreamScan.h"
-#include "mp3/Mpg123Stream.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -13,6 +12,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -35,6 +35,9 @@ std::optional<quint64> digestOfEnds(int fd, qint64 size)
     }
     return qFromLittleEndian<quint64>(digest.result().constData());
 }
+
+// The fewest frames a thread of its own decodes for the levels.
+constexpr qsizetype leastStretchFrames = 1024;
 
 // How often the levels tell of their progress while they grow.
 constexpr std::chrono::milliseconds levelsNoticeInterval(100);
@@ -195,7 +198,7 @@ std::shared_ptr<const FrameLevels> Mp3Analysis::levels() const
     return m_levels;
 }
 
-void Mp3Analysis::makeLevels(const std::function<bool()>& stop)
+void Mp3Analysis::makeLevels(const std::function<bool()>& stop, int threads)
 {
     run();
     {
@@ -208,7 +211,13 @@ void Mp3Analysis::makeLevels(const std::function<bool()>& stop)
     // A file the index found no frames in has no levels to make.
     if (m_levels->frameCount() > 0) {
         try {
-            ended = decodeLevels(*m_levels, stop);
+            // A short file is not worth the threads.
+            threads =
+                int(std::min<qsizetype>(threads, m_levels->frameCount() / leastStretchFrames));
+            if (threads > 1)
+                decodeLevelsOnThreads(*m_levels, threads);
+            else
+                ended = decodeLevels(*m_levels, stop);
         } catch (const SurgeryError&) {
             // The file cannot be read on: the levels end where it failed.
         }
@@ -229,47 +238,62 @@ void Mp3Analysis::makeLevels(const std::function<bool()>& stop)
 bool Mp3Analysis::decodeLevels(FrameLevels& levels, const std::function<bool()>& stop)
 {
     ByteWindow file(ownCopyOf(m_fd, m_path), m_path);
-    ByteWindowSource source(file);
-    const std::unique_ptr<Mpg123Stream> stream = Mpg123Stream::open(source);
-    const std::optional<Mpg123Stream::Format> format = stream ? stream->format() : std::nullopt;
-    if (!format || !stream->decodeAs16Bit(*format)) {
-        source.throwReadError();
-        return true;
-    }
-    const qsizetype frames = levels.frameCount();
-    qsizetype next = 0;
     auto lastNotice = std::chrono::steady_clock::now();
-    while (next < frames) {
-        if (stop()) {
-            levels.publish(next);
-            return false;
+    const StretchEnd end =
+        decodeLevelStretch(file, *m_index, 0, levels.frameCount(), levels, [&](qsizetype levelled) {
+            if (stop()) {
+                levels.publish(levelled);
+                return false;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastNotice >= levelsNoticeInterval) {
+                lastNotice = now;
+                levels.publish(levelled);
+                levelsGrew(false);
+            }
+            return true;
+        });
+    if (end == StretchEnd::Levelled)
+        levels.publish(levels.frameCount());
+    return end != StretchEnd::Stopped;
+}
+
+void Mp3Analysis::decodeLevelsOnThreads(FrameLevels& levels, int threads)
+{
+    const qsizetype frames = levels.frameCount();
+    std::vector<StretchEnd> ends(size_t(threads), StretchEnd::Levelled);
+    std::vector<std::exception_ptr> failures{size_t(threads)};
+    const auto decodeStretch = [&](int stretch) {
+        try {
+            ByteWindow file(ownCopyOf(m_fd, m_path), m_path);
+            ends[size_t(stretch)] = decodeLevelStretch(file, *m_index, frames * stretch / threads,
+                                                       frames * (stretch + 1) / threads, levels,
+                                                       [](qsizetype) { return true; });
+        } catch (...) {
+            failures[size_t(stretch)] = std::current_exception();
         }
-        const std::optional<Mpg123Stream::DecodedFrame> frame = stream->decodeFrame();
-        if (!frame || frame->number >= frames)
-            break;
-        // A frame the decoder skipped plays as nothing.
-        for (; next < frame->number; ++next)
-            levels.setPeak(next, 0);
-        levels.setPeak(next++, peakOf(frame->samples, frame->count));
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastNotice >= levelsNoticeInterval) {
-            lastNotice = now;
-            levels.publish(next);
-            levelsGrew(false);
-        }
+    };
+    std::vector<std::thread> helpers;
+    for (int stretch = 1; stretch < threads; ++stretch)
+        helpers.emplace_back(decodeStretch, stretch);
+    decodeStretch(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
-    source.throwReadError();
-    // The player plays nothing for frames the decoder finds no audio in.
-    for (; next < frames; ++next)
-        levels.setPeak(next, 0);
-    levels.publish(frames);
-    return true;
+    // As from one decode: what the decoder cannot start on has no levels.
+    if (ends.front() == StretchEnd::Levelled)
+        levels.publish(frames);
 }
 
 std::shared_ptr<const FrameLevels> Mp3Analysis::completeLevels()
 {
+    // A job waits for them: every core makes a stretch of them.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     for (;;) {
-        makeLevels([] { return false; });
+        makeLevels([] { return false; }, threads);
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [this] { return m_levelsState != LevelsState::Making; });
         // Levels given up by the thread that made them are made again here.

@@ -79,13 +79,15 @@ public:
     std::shared_ptr<const FrameLevels> levels() const;
     // Makes the levels on this thread, after the index (made here if nobody has started it).
     // Returns once they are all there, at once when another thread makes or made them, or when
-    // stop, asked between frames, says so; levels stopped stay as far as they came.
-    void makeLevels(const std::function<bool()>& stop);
+    // stop, asked between frames, says so; levels stopped stay as far as they came. With more
+    // threads than one, a long file's levels are made a stretch a thread, all at once, and stop
+    // is not asked.
+    void makeLevels(const std::function<bool()>& stop, int threads = 1);
     // Called on the thread making the levels each time more frames have them, a few times a
     // second, and once when the levels end; at once when they have ended already.
     void whenLevelsGrow(std::function<void()> call);
-    // The levels of every frame: made on this thread when nobody makes them, else waited for.
-    // Null when the file could not be read.
+    // The levels of every frame: made on this thread and as many more as there are cores when
+    // nobody makes them, else waited for. Null when the file could not be read.
     std::shared_ptr<const FrameLevels> completeLevels();
 
     // The memory the finished analysis holds.
@@ -111,6 +113,8 @@ private:
     void analyse();
     // The peaks of the frames the decoder plays, into levels; false when stop said so.
     bool decodeLevels(FrameLevels& levels, const std::function<bool()>& stop);
+    // The same, a stretch of frames on each of threads threads, published once all have ended.
+    void decodeLevelsOnThreads(FrameLevels& levels, int threads);
     void levelsGrew(bool ended);
 
     const QString m_path;

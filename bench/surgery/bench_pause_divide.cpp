@@ -18,6 +18,8 @@ namespace {
 
 constexpr int Runs = 3;
 constexpr double MinPauseSeconds = 1.0;
+// The pieces of the paused hour, each a tone and a pause after it: a part each.
+constexpr int PausedHourParts = 300;
 
 QByteArray readAll(const QString& path)
 {
@@ -33,7 +35,7 @@ QString writePausedHour(const QDir& dir)
     const QString piece = dir.filePath("piece.mp3");
     encodeFramesOnly("sine=frequency=440:duration=10,apad=pad_dur=2", piece);
     const QString hour = dir.filePath("hour.mp3");
-    writeRepeated(hour, readAll(piece), 300);
+    writeRepeated(hour, readAll(piece), PausedHourParts);
     QFile::remove(piece);
     return hour;
 }
@@ -43,9 +45,13 @@ void divideAnHour(const QDir& dir)
     const QString hour = writePausedHour(dir);
     const QString ours = dir.filePath("ours");
     const QString peer = dir.filePath("peer");
+    // mp3splt keeps the silences it found in mp3splt.log, in the folder it runs in, and a later run
+    // on the same file reads them from there instead of decoding: each of its runs starts without.
+    const QString peerLog = QDir::current().filePath("mp3splt.log");
     const auto startRun = [&](const QString& folder) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
+        QFile::remove(peerLog);
         settleDisk();
         warmCache(hour);
     };
@@ -62,11 +68,17 @@ void divideAnHour(const QDir& dir)
                       runTool("mp3splt", {"-q", "-s", "-p", "th=-40,min=1", "-d", peer, hour});
                       runTool("sync", {});
                   }});
+    // Both did the work: a part at every pause.
+    for (const QString& folder : {ours, peer}) {
+        if (QDir(folder).entryList(QDir::Files).size() != PausedHourParts)
+            stopBenchmark(folder + " does not hold a part for every pause");
+    }
     printFigure("pause_divide_ms", divide.ours);
     printFigure("mp3splt_pause_split_ms", divide.peer);
     printFigure("pause_divide_vs_mp3splt", divide.ratio);
     for (const QString& folder : {ours, peer})
         QDir(folder).removeRecursively();
+    QFile::remove(peerLog);
     QFile::remove(hour);
 }
 

@@ -3,6 +3,7 @@
 #include "DecodedAudio.h"
 #include "Mp3Fixtures.h"
 #include "MusicLikeMp3.h"
+#include "RunFfmpeg.h"
 #include "mp3/Mp3Analyses.h"
 
 #include <QTemporaryDir>
@@ -103,6 +104,33 @@ private slots:
         for (qsizetype k = frameAt(MusicLike::rightOnly.from + 0.05);
              k < frameAt(MusicLike::rightOnly.to - 0.05); ++k)
             QVERIFY2(levels->peakDb(k) >= -12, qPrintable(QString::number(k)));
+    }
+
+    // A job's levels are made a stretch a thread: each stretch starts decoding a few frames early,
+    // so every frame's level is the one a decode from the start gives, the frames where the
+    // stretches meet too. Two minutes of changing tones in VBR, whose frames borrow bits from the
+    // frames before them, make four stretches.
+    void levelsMadeOnSeveralThreadsAreThoseMadeOnOne()
+    {
+        const QString path = m_dir.filePath("two minutes.mp3");
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i",
+                           "aevalsrc='0.6*sin(2*PI*440*t)*abs(sin(0.7*t))|"
+                           "0.5*sin(2*PI*(300+200*sin(0.1*t))*t)*abs(cos(1.3*t))':d=120:s=44100",
+                           "-c:a", "libmp3lame", "-q:a", "5", path}));
+        const std::unique_ptr<Mp3Analysis> one = analysisOf(path);
+        one->makeLevels(never);
+        const std::unique_ptr<Mp3Analysis> four = analysisOf(path);
+        four->makeLevels(never, 4);
+        QVERIFY(one->levels()->complete());
+        QVERIFY(four->levels()->complete());
+        QVERIFY(four->levels()->frameCount() >= 4 * 1024);
+        const std::vector<float> expected = one->levels()->peaksDb();
+        const std::vector<float> made = four->levels()->peaksDb();
+        for (size_t k = 0; k < expected.size(); ++k)
+            QVERIFY2(made[k] == expected[k], qPrintable(QStringLiteral("frame %1: %2 dBFS, not %3")
+                                                            .arg(k)
+                                                            .arg(made[k])
+                                                            .arg(expected[k])));
     }
 
     // A reader sees the frames levelled so far; levels stopped half-way go on when asked again.
