@@ -130,12 +130,6 @@ int Mp3FrameHeader::sideInfoBytes() const
     return channels() == 1 ? 9 : 17;
 }
 
-quint32 Mp3FrameHeader::format() const
-{
-    // Version, layer and sample rate bits, and whether the channel mode is mono.
-    return (m_word & 0x001E0C00) | (channels() == 1 ? 1 : 0);
-}
-
 quint32 readBigEndian(QByteArrayView bytes, qsizetype at, int size)
 {
     quint32 value = 0;

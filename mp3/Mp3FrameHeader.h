@@ -46,7 +46,13 @@ public:
 
     // What the frames of one stream share: version, layer, sample rate and mono or not. The
     // bitrate, padding and the kind of stereo may change from frame to frame.
-    quint32 format() const;
+    quint32 format() const { return formatOf(m_word); }
+    // The same of a word known to be a header, without taking it apart: version, layer and
+    // sample rate bits, and whether the channel mode is mono.
+    static quint32 formatOf(quint32 word)
+    {
+        return (word & 0x001E0C00) | (((word >> 6) & 3) == quint32(ChannelMode::Mono) ? 1 : 0);
+    }
 
     int bitrateIndex() const { return (m_word >> 12) & 15; }
 
@@ -67,6 +73,7 @@ struct Mp3Frame
 
     qint64 end() const { return offset + size; }
     Mp3FrameHeader header() const { return *Mp3FrameHeader::parse(headerWord); }
+    quint32 format() const { return Mp3FrameHeader::formatOf(headerWord); }
 };
 
 // Big-endian fields, as MPEG headers and the Xing, LAME and VBRI structures store them.

@@ -200,11 +200,11 @@ bool Mp3FrameIndex::build(ByteWindow& file, std::optional<qint64> stopAfterMs)
 // up to the end of the audio, the last perhaps cut short: the bytes' chain must be the one played.
 bool Mp3FrameIndex::framesChainTheAudio(ByteWindow& file) const
 {
-    const quint32 format = m_frames.front().header().format();
+    const quint32 format = m_frames.front().format();
     qint64 at = m_headerFrame && !m_headerFrame->playsAsAudio ? m_headerFrame->end()
                                                               : m_frames.front().offset;
     for (const Mp3Frame& frame : m_frames) {
-        if (frame.offset != at || frame.header().format() != format)
+        if (frame.offset != at || frame.format() != format)
             return false;
         at = frame.end();
     }
@@ -245,7 +245,7 @@ bool Mp3FrameIndex::coversTheAudio() const
         const Mp3Frame& frame = m_frames[k];
         frameBytes += frame.size;
         const bool continues = k > 0 && m_frames[k - 1].end() == frame.offset &&
-                               m_frames[k - 1].header().format() == frame.header().format();
+                               m_frames[k - 1].format() == frame.format();
         run = continues ? run + 1 : 1;
         longestRun = std::max(longestRun, run);
     }
