@@ -80,7 +80,8 @@ QStringList earlierParts(const QString& folder)
     QStringList parts;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("Varnosk*.mp3")}, QDir::Files)) {
-        if (partNumberOf(name) >= 1 && partNumberOf(name) <= MostParts)
+        const qint64 part = partNumberOf(name);
+        if (part >= 1 && part <= MostParts)
             parts += dir.filePath(name);
     }
     return parts;

@@ -261,14 +261,17 @@ bool Mp3Analysis::decodeLevels(FrameLevels& levels, const std::function<bool()>&
 void Mp3Analysis::decodeLevelsOnThreads(FrameLevels& levels, int threads)
 {
     const qsizetype frames = levels.frameCount();
-    std::vector<StretchEnd> ends(size_t(threads), StretchEnd::Levelled);
+    // As from one decode: what the decoder cannot start on at the first frame has no levels.
+    StretchEnd firstEnd = StretchEnd::Levelled;
     std::vector<std::exception_ptr> failures{size_t(threads)};
     const auto decodeStretch = [&](int stretch) {
         try {
             ByteWindow file(ownCopyOf(m_fd, m_path), m_path);
-            ends[size_t(stretch)] = decodeLevelStretch(file, *m_index, frames * stretch / threads,
-                                                       frames * (stretch + 1) / threads, levels,
-                                                       [](qsizetype) { return true; });
+            const StretchEnd end = decodeLevelStretch(file, *m_index, frames * stretch / threads,
+                                                      frames * (stretch + 1) / threads, levels,
+                                                      [](qsizetype) { return true; });
+            if (stretch == 0)
+                firstEnd = end;
         } catch (...) {
             failures[size_t(stretch)] = std::current_exception();
         }
@@ -283,8 +286,7 @@ void Mp3Analysis::decodeLevelsOnThreads(FrameLevels& levels, int threads)
         if (failure)
             std::rethrow_exception(failure);
     }
-    // As from one decode: what the decoder cannot start on has no levels.
-    if (ends.front() == StretchEnd::Levelled)
+    if (firstEnd == StretchEnd::Levelled)
         levels.publish(frames);
 }
 

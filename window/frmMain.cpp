@@ -152,48 +152,42 @@ void frmMain::addLevelStrip()
     cut.lstPlayList->setGeometry(list.adjusted(0, room, 0, 0));
     levelStrip = new LevelStrip(*cut.Pos, cut.PicCut);
     levelStrip->setObjectName("LevelStrip");
-    // The readout, between two small buttons that play the mark's edges as F5 and F6 do.
-    const int top = line.bottom() + 1 + LevelStrip::StripHeight;
-    markFigures = panel::makeLabel(
-        cut.PicCut, "lblMark", QString(),
-        QRect(line.x() + HearButtonWidth, top, line.width() - 2 * HearButtonWidth, FiguresHeight));
+    // The readout, between two small buttons that play the mark's edges (see bindMarkKeys).
+    markFigures = panel::makeLabel(cut.PicCut, "lblMark", QString(),
+                                   QRect(line.x() + HearButtonWidth,
+                                         line.bottom() + 1 + LevelStrip::StripHeight,
+                                         line.width() - 2 * HearButtonWidth, FiguresHeight));
     markFigures->setAlignment(Qt::AlignCenter);
     QFont small = markFigures->font();
     small.setPointSizeF(8);
     markFigures->setFont(small);
-    QFont smaller = small;
-    smaller.setPointSizeF(7);
-    const struct
-    {
-        const char* name;
-        const char* caption;
-        int left;
-    } hears[] = {{"fltHearStart", "Hear Start", line.x()},
-                 {"fltHearEnd", "Hear End", line.right() + 1 - HearButtonWidth}};
-    for (const auto& hear : hears) {
-        MorphButton* button =
-            panel::makeButton(cut.PicCut, hear.name, hear.caption,
-                              QRect(hear.left, top, HearButtonWidth, FiguresHeight));
-        button->setFont(smaller);
-    }
 }
 
 void frmMain::bindMarkKeys()
 {
     new MarkEdgeKeys(
         *cut.PicCut, *marks, [this] { return player->fileLevels(); }, this);
+    // Each edge plays from a key and from a small button at its side of the readout.
+    const QRect figures = markFigures->geometry();
+    QFont smaller = markFigures->font();
+    smaller.setPointSizeF(7);
     const struct
     {
         QKeyCombination key;
         void (EdgePlayback::*play)();
         const char* button;
+        const char* caption;
         const char* tip;
-    } plays[] = {
-        {Qt::Key_F5, &EdgePlayback::playStart, "fltHearStart",
-         "Plays the first 2 s of the mark (F5)"},
-        {Qt::Key_F6, &EdgePlayback::playEnd, "fltHearEnd", "Plays the last 2 s of the mark (F6)"}};
+        int left;
+    } plays[] = {{Qt::Key_F5, &EdgePlayback::playStart, "fltHearStart", "Hear Start",
+                  "Plays the first 2 s of the mark (F5)", figures.left() - HearButtonWidth},
+                 {Qt::Key_F6, &EdgePlayback::playEnd, "fltHearEnd", "Hear End",
+                  "Plays the last 2 s of the mark (F6)", figures.right() + 1}};
     for (const auto& each : plays) {
-        auto* button = cut.PicCut->findChild<MorphButton*>(each.button);
+        MorphButton* button =
+            panel::makeButton(cut.PicCut, each.button, each.caption,
+                              QRect(each.left, figures.top(), HearButtonWidth, FiguresHeight));
+        button->setFont(smaller);
         button->setToolTip(each.tip);
         connect(button, &MorphButton::Click, edges, each.play);
         auto* action = new QAction(cut.PicCut);
