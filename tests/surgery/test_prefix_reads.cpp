@@ -18,8 +18,8 @@ namespace {
 // Frames of the next few after the cut's end, and what the library reads ahead: a frame at
 // 128 kbit/s is 418 bytes.
 constexpr qint64 readMargin = 16 * 1024;
-// Where the footers of the tags at a file's end are looked for: an ID3v1 tag, the largest, is 128
-// bytes.
+// How far before a tag at the end the tags before it are looked for: an ID3v1 tag, the longest
+// of fixed size, is 128 bytes.
 constexpr qint64 tagFooterBytes = 128;
 
 QByteArray withoutHeaderFrame(const QByteArray& file)
@@ -77,10 +77,9 @@ private slots:
 
         ByteWindow window{QByteArrayView(file)};
         // The furthest start of a read of the audio; the tags at the end are found by their
-        // footers, in the file's last bytes.
+        // footers, in the last bytes before each tag found.
         qint64 furthest = 0;
-        const qint64 tagsSearched =
-            std::min(Mp3FrameIndex::ofBytes(file).tags().audioEnd, file.size() - tagFooterBytes);
+        const qint64 tagsSearched = Mp3FrameIndex::ofBytes(file).tags().audioEnd - tagFooterBytes;
         window.watchReads([&](qint64 at, qint64) {
             if (at < tagsSearched)
                 furthest = std::max(furthest, at);
