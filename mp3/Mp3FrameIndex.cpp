@@ -164,36 +164,73 @@ bool Mp3FrameIndex::build(ByteWindow& file, std::optional<qint64> stopAfterMs)
     };
     if (!runOfFramesStartsEarly(file, m_tags) && !chainsToTheEnd())
         return false;
-    const std::optional<Mp3StreamScan> scan = scanMp3Stream(file);
-    if (!scan)
-        return false;
-
-    m_frames.reserve(scan->frameOffsets.size());
-    for (size_t k = 0; k < scan->frameOffsets.size(); ++k) {
-        const qint64 offset = scan->frameOffsets[k];
-        // A frame inside the leading tags would put our frame numbers out of step with the
-        // player's; frames the decoder finds inside the trailing tags are not audio.
-        if (offset < m_tags.audioStart)
-            return false;
-        const std::optional<Mp3FrameHeader> header =
-            scan->frameHeaders[k] ? Mp3FrameHeader::parse(scan->frameHeaders[k])
-                                  : Mp3FrameHeader::at(file.view(offset, 4));
-        if (!header || header->frameBytes() > m_tags.audioEnd - offset)
-            break;
-        m_frames.push_back({offset, quint32(header->frameBytes()), header->word()});
+    std::optional<Mp3StreamScan> scan = scanMp3Stream(file, stopAfterMs);
+    if (scan && !scan->reachedEnd) {
+        if (takeClockedPrefix(file, *scan))
+            return true;
+        scan = scanMp3Stream(file);
     }
-    if (m_frames.empty())
+    if (!scan || !takeFrames(file, *scan))
         return false;
 
-    m_sampleRate = scan->sampleRate;
-    m_samplesPerFrame = scan->samplesPerFrame;
-    m_lengthSamples = scan->lengthSamples;
     // The decoder trims the start only when it trims gaplessly at all, and then by the encoder's
     // delay (when the file tells it) and its own. Untrimmed, every frame plays whole.
     const bool trimmed = scan->lengthSamples != scan->frameCount * scan->samplesPerFrame;
     m_skippedSamples = trimmed ? decoderDelaySamples + std::max(scan->encoderDelay, 0) : 0;
     findHeaderFrame(file);
     return coversTheAudio() || (chainsToTheEnd() && framesChainTheAudio(file));
+}
+
+// The frames of the decoder's scan as far as they lie between the tags, with its clock.
+bool Mp3FrameIndex::takeFrames(ByteWindow& file, const Mp3StreamScan& scan)
+{
+    m_frames.clear();
+    m_frames.reserve(scan.frameOffsets.size());
+    for (size_t k = 0; k < scan.frameOffsets.size(); ++k) {
+        const qint64 offset = scan.frameOffsets[k];
+        // A frame inside the leading tags would put our frame numbers out of step with the
+        // player's; frames the decoder finds inside the trailing tags are not audio.
+        if (offset < m_tags.audioStart)
+            return false;
+        const std::optional<Mp3FrameHeader> header =
+            scan.frameHeaders[k] ? Mp3FrameHeader::parse(scan.frameHeaders[k])
+                                 : Mp3FrameHeader::at(file.view(offset, 4));
+        if (!header || header->frameBytes() > m_tags.audioEnd - offset)
+            break;
+        m_frames.push_back({offset, quint32(header->frameBytes()), header->word()});
+    }
+    if (m_frames.empty())
+        return false;
+    m_sampleRate = scan.sampleRate;
+    m_samplesPerFrame = scan.samplesPerFrame;
+    m_lengthSamples = scan.lengthSamples;
+    return true;
+}
+
+// A scan that stopped early tells the clock up to where it stopped when where the clock starts is
+// known without the frames after it: at the start of a stream without a header frame, which the
+// decoder does not trim, or where a header frame proves the file whole. Whether the file is MP3 is
+// judged by the frames read. Nothing is kept when the prefix does not tell.
+bool Mp3FrameIndex::takeClockedPrefix(ByteWindow& file, const Mp3StreamScan& scan)
+{
+    if (takeFrames(file, scan)) {
+        m_readEnd = m_frames.back().end();
+        findHeaderFrame(file);
+        std::optional<qint64> skipped;
+        if (!m_headerFrame && scan.encoderDelay < 0)
+            skipped = 0;
+        else if (m_headerFrame && !m_headerFrame->playsAsAudio)
+            skipped = provenSkippedSamples(m_headerFrame->info, m_headerFrame->offset, m_tags);
+        if (skipped && m_readEnd < m_tags.audioEnd && coversTheAudio()) {
+            m_skippedSamples = *skipped;
+            m_lengthSamples = qint64(m_frames.size()) * m_samplesPerFrame - m_skippedSamples;
+            return true;
+        }
+    }
+    m_frames.clear();
+    m_headerFrame.reset();
+    m_readEnd = m_tags.audioEnd;
+    return false;
 }
 
 // Whether the frames the decoder found, after the header frame, follow one another in one format
