@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QWheelEvent>
 #include <algorithm>
@@ -34,12 +35,14 @@ std::shared_ptr<FrameLevels> tenHoursOfLevels()
     return levels;
 }
 
+// A paint as the screen would get it, at once, into an image made beforehand.
 double paintMs(LevelStrip& strip, const std::function<void()>& change)
 {
+    static QImage screen(strip.size(), QImage::Format_RGB32);
     change();
     QElapsedTimer clock;
     clock.start();
-    strip.repaint();
+    strip.render(&screen);
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -75,8 +78,7 @@ Run measureRun(SeekLine& line, LevelStrip& strip)
             wave[x] = {-float(x % 7) / 7, float(x % 5) / 5};
         strip.setWaveform(strip.firstSeconds(), strip.endSeconds(), std::move(wave));
     }));
-    strip.showWholeFile();
-    strip.repaint();
+    note(paintMs(strip, [&] { strip.showWholeFile(); }));
     for (int turn = 0; turn < 40; ++turn)
         note(paintMs(strip, [&] { turnWheel(strip); }));
     return run;
