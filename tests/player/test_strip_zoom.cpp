@@ -3,6 +3,7 @@
 // and the zoom keys zoom around the pointer's time and the active edge, the ruler labels the span,
 // and the span follows playback page by page until the user pans. What the strip shows is read
 // from its image and its accessible description.
+#include "DecodedAudio.h"
 #include "PausedRecording.h"
 #include "SpeechLikeMp3.h"
 #include "StripPixels.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 
@@ -156,6 +158,42 @@ private slots:
         QVERIFY2(std::abs(end - first - width * LevelStrip::closestSecondsPerPixel) <= 0.011,
                  qPrintable(strip->accessibleDescription()));
         QVERIFY(std::abs(timeAtX() - under) <= 0.011);
+
+        // The waveform arrives, each column's peaks within a pixel of where the player's own
+        // decode of those samples puts them.
+        const DecodedAudio audio = decodeMp3File(m_paused);
+        QCOMPARE(audio.channels, 1);
+        const qint64 firstSample = std::llround(strip->firstSeconds() * audio.rate);
+        const qint64 endSample = std::llround(strip->endSeconds() * audio.rate);
+        const double middle = (LevelStrip::StripHeight - 1) / 2.0;
+        const auto rowOf = [middle](qint16 sample) {
+            return int(std::lround(middle - sample / 32768.0 * middle));
+        };
+        const auto drawnRows = [](const QImage& image, int x) {
+            int top = -1;
+            int bottom = -1;
+            for (int y = 0; y < LevelStrip::StripHeight; ++y)
+                if (image.pixelColor(x, y) == ClockGreen) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            return std::pair{top, bottom};
+        };
+        const auto matchesTheDecode = [&] {
+            const QImage image = strip->grab().toImage();
+            for (int x = 0; x < strip->width(); ++x) {
+                const qint64 from = firstSample + x * (endSample - firstSample) / strip->width();
+                const qint64 to =
+                    firstSample + (x + 1) * (endSample - firstSample) / strip->width();
+                const auto [low, high] =
+                    std::minmax_element(audio.samples.begin() + from, audio.samples.begin() + to);
+                const auto [top, bottom] = drawnRows(image, x);
+                if (std::abs(top - rowOf(*high)) > 1 || std::abs(bottom - rowOf(*low)) > 1)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(matchesTheDecode(), 5000);
     }
 
     void zoomKeysAroundTheActiveEdge_data()
