@@ -17,6 +17,7 @@
 #include "player/MarkEdgeKeys.h"
 #include "player/MarkReadout.h"
 #include "player/Player.h"
+#include "player/StripZoomKeys.h"
 #include "player/TimeDisplay.h"
 #include "window/FormAbout.h"
 #include "window/OpenURL.h"
@@ -145,7 +146,8 @@ void frmMain::addLevelStrip()
 {
     const QRect line = cut.Pos->geometry();
     const QRect list = cut.lstPlayList->geometry();
-    const int room = LevelStrip::StripHeight + FiguresHeight;
+    const int stripHeight = LevelStrip::StripHeight + LevelStrip::RulerHeight;
+    const int room = stripHeight + FiguresHeight;
     for (QWidget* control : cut.PicCut->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (control->y() > line.bottom() && control->y() < list.y())
             control->move(control->x(), control->y() + room);
@@ -153,10 +155,10 @@ void frmMain::addLevelStrip()
     levelStrip = new LevelStrip(*cut.Pos, cut.PicCut);
     levelStrip->setObjectName("LevelStrip");
     // The readout, between two small buttons that play the mark's edges (see bindMarkKeys).
-    markFigures = panel::makeLabel(cut.PicCut, "lblMark", QString(),
-                                   QRect(line.x() + HearButtonWidth,
-                                         line.bottom() + 1 + LevelStrip::StripHeight,
-                                         line.width() - 2 * HearButtonWidth, FiguresHeight));
+    markFigures =
+        panel::makeLabel(cut.PicCut, "lblMark", QString(),
+                         QRect(line.x() + HearButtonWidth, line.bottom() + 1 + stripHeight,
+                               line.width() - 2 * HearButtonWidth, FiguresHeight));
     markFigures->setAlignment(Qt::AlignCenter);
     QFont small = markFigures->font();
     small.setPointSizeF(8);
@@ -167,6 +169,9 @@ void frmMain::bindMarkKeys()
 {
     new MarkEdgeKeys(
         *cut.PicCut, *marks, [this] { return player->fileLevels(); }, this);
+    new StripZoomKeys(
+        *cut.PicCut, *levelStrip, *marks, [this] { return player->playPosition(); }, this);
+    levelStrip->setToolTip(StripZoomKeys::keysText());
     // Each edge plays from a key and from a small button at its side of the readout.
     const QRect figures = markFigures->geometry();
     QFont smaller = markFigures->font();
