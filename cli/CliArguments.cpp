@@ -32,9 +32,8 @@ const QList<Job> jobs{
     {"divide",
      CliCommand::Divide,
      {},
-     divideModes +
-         QStringList{"--level", "--min-pause", "--min-part", "--near-pause", "--name", "--no-tags",
-                     "--keep-frames"},
+     divideModes + QStringList{"--level", "--min-pause", "--min-part", "--near-pause", "--name",
+                               "--no-tags", "--keep-frames"},
      "IN.mp3 and FOLDER"},
     {"join", CliCommand::Join, {"--at"}, {}, "FILE1.mp3 and FILE2.mp3"},
 };

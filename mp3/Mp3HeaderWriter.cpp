@@ -6,7 +6,7 @@ namespace {
 
 constexpr quint32 fieldMax = 0xFFFFFFFF;
 constexpr quint32 newXingFlags = 0x1 | 0x2 | 0x4; // frames, bytes, table of contents
-constexpr quint32 qualityFlag = 0x8;                // LAME writes it, and its extension after it
+constexpr quint32 qualityFlag = 0x8;              // LAME writes it, and its extension after it
 constexpr int xingFieldsBytes = 4 + 4 + 4 + 4 + Mp3InfoFrame::xingTocEntries;
 constexpr int qualityBytes = 4;
 constexpr quint32 noCrcBit = 1u << 16;
@@ -69,8 +69,8 @@ void rebuildVbriTable(QByteArray& frame, const Mp3InfoFrame& source,
 }
 
 // The fields of a LAME extension that describe target.
-void writeLameFields(QByteArray& frame, const Mp3LameExtension& lame,
-                     const Mp3HeaderTarget& target, qint64 streamBytes)
+void writeLameFields(QByteArray& frame, const Mp3LameExtension& lame, const Mp3HeaderTarget& target,
+                     qint64 streamBytes)
 {
     writeBigEndian(frame, lame.offset + Mp3LameExtension::delayPaddingAt, 3,
                    quint32(std::clamp(target.encoderDelay, 0, 0xFFF)) << 12 |

@@ -197,10 +197,10 @@ void CutSamples(const AudioTimes& source, const QString& target, const SampleMar
         const SampleExactStretch exact = sampleExactStretch(
             source, std::max<qint64>(atRate(mark.start, mark.rate, rate), 0),
             std::min(atRate(mark.end, mark.rate, rate), length), false, ChunkBeat::Step);
-        runCopy(cutPlan(truePieces({exact.stretch}, SourceTags::CarriedFromAnyStart, {},
-                                   &exact.edges),
-                        target),
-                bar, files);
+        runCopy(
+            cutPlan(truePieces({exact.stretch}, SourceTags::CarriedFromAnyStart, {}, &exact.edges),
+                    target),
+            bar, files);
         return;
     }
     // The tags after the audio stay out: a cut is no longer the file they describe.

@@ -24,7 +24,6 @@ struct CutRange
 CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileLength,
                               qint64 playSeconds, const QString& file);
 
-
 // The bytes that hold the audio from fromSeconds up to toSeconds: for an MP3 file from the start
 // of the frame that holds the one time to the start of the frame that holds the other (to the end
 // of the audio at most, so the tags after it stay out); for data in proportion.
@@ -49,10 +48,11 @@ qint64 cutSourceLength(const QString& source, const ChunkFiles& files);
 qint64 sourceLengthFor(const QString& job, const QString& source, const ChunkFiles& files);
 
 // Cuts the audio of source from fromSeconds up to toSeconds into target: to the samples nearest
-// them, or with Edges::Frames the bytes of cutRange. A cut carries the source's leading ID3v2 tags from any start, their length frame telling the cut's
-// length; a cut from 0 keeps the header frame too, rewritten to describe the cut. playSeconds, the
-// play length in whole seconds, places the times of data. An empty source, and a mark that holds
-// no audio, are refused before anything is written.
+// them, or with Edges::Frames the bytes of cutRange. A cut carries the source's leading ID3v2 tags
+// from any start, their length frame telling the cut's length; a cut from 0 keeps the header frame
+// too, rewritten to describe the cut. playSeconds, the play length in whole seconds, places the
+// times of data. An empty source, and a mark that holds no audio, are refused before anything is
+// written.
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
                 qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles(),
                 Edges edges = Edges::Samples);

@@ -320,12 +320,12 @@ void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& fi
         const SourceTags own =
             exact && part == 1 ? SourceTags::CarriedFromAnyStart : SourceTags::WhereTheyStand;
         copy.outputs.push_back({plan.targets[part - 1],
-                                tags ? truePieces({stretch}, SourceTags::Replaced,
-                                                  [&tags, part, parts, track](qint64 lengthMs) {
-                                                      return tags->tagOf(part, parts, lengthMs,
-                                                                         track);
-                                                  },
-                                                  edges)
+                                tags ? truePieces(
+                                           {stretch}, SourceTags::Replaced,
+                                           [&tags, part, parts, track](qint64 lengthMs) {
+                                               return tags->tagOf(part, parts, lengthMs, track);
+                                           },
+                                           edges)
                                      : truePieces({stretch}, own, {}, edges)});
     }
     runCopy(copy, bar, files);

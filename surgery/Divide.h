@@ -2,8 +2,8 @@
 
 #include "surgery/AudioTimes.h"
 #include "surgery/ChunkFiles.h"
-#include "surgery/Edges.h"
 #include "surgery/CueSheet.h"
+#include "surgery/Edges.h"
 #include "surgery/Pauses.h"
 
 #include <QList>

@@ -17,7 +17,8 @@ QByteArray reservoirBefore(ByteWindow& file, const std::vector<Mp3Frame>& frames
     for (qint64 k = first - 1; k >= 0 && bytes.size() < wanted; --k) {
         const Mp3Frame& frame = frames[size_t(k)];
         const int payload = payloadOffset(frame.header());
-        const qsizetype take = std::min<qsizetype>(frame.size - payload, wanted - bytes.size());
+        const qsizetype take =
+            std::min<qsizetype>(qsizetype(frame.size) - payload, wanted - bytes.size());
         if (take > 0)
             bytes.prepend(file.copy(frame.end() - take, take));
     }

@@ -216,8 +216,8 @@ std::vector<Piece> sampleExactPieces(const Stretch& stretch, const SampleEdges& 
     const Mp3FrameIndex& index = stretch.source->index();
     Mp3HeaderTarget target;
     if (!edges.carrier.isEmpty())
-        target.frames.push_back({0, quint32(edges.carrier.size()),
-                                 quint32(readBigEndian(edges.carrier, 0, 4))});
+        target.frames.push_back(
+            {0, quint32(edges.carrier.size()), quint32(readBigEndian(edges.carrier, 0, 4))});
     const auto [first, last] = framesWithin(stretch);
     target.frames.insert(target.frames.end(), first, last);
     target.tagBytesAfter = tagBytesTakenForAudio({stretch});
