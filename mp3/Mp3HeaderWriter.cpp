@@ -1,5 +1,7 @@
 #include "mp3/Mp3HeaderWriter.h"
 
+#include "mp3/Mp3SideInfo.h"
+
 #include <algorithm>
 
 namespace {
@@ -127,8 +129,13 @@ QByteArray rewrittenInfoFrame(const Mp3InfoFrame& source, const Mp3HeaderTarget&
     if (source.tocAt)
         frame.replace(source.tocAt, Mp3InfoFrame::xingTocEntries,
                       xingToc(target.frames, frame.size()));
-    if (target.variesInBitrate())
+    if (target.variesInBitrate()) {
         frame.replace(source.tagOffset, 4, "Xing");
+        // Where the frame has a CRC, the tag overlaps the end of what it covers.
+        const Mp3FrameHeader header = source.header();
+        if (header.crcProtected())
+            writeBigEndian(frame, 4, 2, frameCrc(frame, header));
+    }
     if (source.lame)
         writeLameFields(frame, *source.lame, target, streamBytes);
     return frame;

@@ -121,9 +121,12 @@ void CutSeconds(const AudioTimes& source, const QString& target, double fromSeco
 {
     if (source.fileSize() == 0)
         throw emptySource(QStringLiteral("cut"), source.file());
-    if (!(toSeconds > fromSeconds))
-        throw emptyMark(source.file(), QStringLiteral("the mark is shorter than one second."));
+    const auto refuseEmpty = [&] {
+        if (!(toSeconds > fromSeconds))
+            throw emptyMark(source.file(), QStringLiteral("the mark is shorter than one second."));
+    };
     if (edges == Edges::Samples && trimsToTheSample(source)) {
+        refuseEmpty();
         const int rate = source.index().sampleRate();
         // The nearest samples; far beyond any file, the end of it.
         const auto sampleAt = [rate](double seconds) {
@@ -134,6 +137,7 @@ void CutSeconds(const AudioTimes& source, const QString& target, double fromSeco
         return;
     }
     const CutRange range = cutRange(source, fromSeconds, toSeconds);
+    refuseEmpty();
     if (range.size() < 0)
         throw emptyMark(source.file(),
                         QStringLiteral("the mark ends before the first byte of the file."));

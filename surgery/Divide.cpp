@@ -346,5 +346,6 @@ void Divide(const QString& source, const QString& folder, int count, ProgressSin
     request.folder = folder;
     request.parts = count;
     request.tagParts = false;
+    request.edges = Edges::Frames;
     Divide(request, bar, files);
 }

@@ -52,7 +52,10 @@ SampleExactStretch sampleExactStretch(const AudioTimes& source, qint64 start, qi
 
     const qint64 heard = std::min(rawStart / perFrame, lastFrame);
     const qint64 firstKept = std::max<qint64>(0, heard - primingFrames(format));
-    const qint64 lastKept = std::clamp(rawLast / perFrame, firstKept, lastFrame);
+    // ffmpeg trims the start and the end in different frames only: an output heard within one
+    // frame keeps the next one too, where there is one.
+    const qint64 lastKept =
+        std::clamp(std::max(rawLast / perFrame, heard + 1), firstKept, lastFrame);
 
     ByteWindow file(source.file());
     const Mp3Frame& first = frames[size_t(firstKept)];

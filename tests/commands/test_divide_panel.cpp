@@ -2,10 +2,10 @@
 // parts a press of "Divide Mp3 File" writes for each, and the refusals of boxes that hold no
 // usable value. Where the parts start is checked on the engine's side; here, that the panel asks
 // for the right division and reports it in one message.
+#include "DecodedAudio.h"
 #include "FfprobeTags.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
-#include "Mp3Audio.h"
 #include "PausedRecording.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <QTest>
 
 // The boxes filled before a press, by object name, and what each is filled with.
@@ -160,10 +161,16 @@ private slots:
 
         QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(message)});
         QCOMPARE(folderEntries(folder).size(), parts);
-        QByteArray audio;
-        for (int part = 1; part <= parts; ++part)
-            audio += joinedAudioOf(readFile(partFileName(folder, part)));
-        QCOMPARE(audio, joinedAudioOf(readFile(m_recording)));
+        // The parts end at their samples: played in a row they give the recording's samples.
+        std::vector<qint16> played;
+        for (int part = 1; part <= parts; ++part) {
+            const DecodedAudio decoded = decodeMp3File(partFileName(folder, part));
+            played.insert(played.end(), decoded.samples.begin(), decoded.samples.end());
+        }
+        const std::vector<qint16> whole = decodeMp3File(m_recording).samples;
+        QCOMPARE(played.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i)
+            QVERIFY2(std::abs(played[i] - whole[i]) <= 1, qPrintable(QString::number(i)));
         QTEST(ffprobeTags(partFileName(folder, 1)).value("title"), "firstTitle");
     }
 

@@ -1,6 +1,7 @@
 #include "EdgeSources.h"
 
 #include "GeneratedFiles.h"
+#include "RunFfmpeg.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -92,12 +93,6 @@ void dropLameExtension(const QString& path)
     writeFile(path, file);
 }
 
-// A picture that players and lame take for a PNG image.
-QByteArray coverPng()
-{
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + patternBytes(3000, 7);
-}
-
 QString runOutput(const QString& program, const QStringList& arguments, bool standardError)
 {
     QProcess process;
@@ -117,7 +112,8 @@ QList<Source> write(const QString& folder)
     const QString wav = folder + QStringLiteral("/music.wav");
     writeFile(wav, musicWav());
     const QString cover = folder + QStringLiteral("/cover.png");
-    writeFile(cover, coverPng());
+    if (!runFfmpeg({"-f", "lavfi", "-i", "color=c=teal:s=64x64", "-frames:v", "1", cover}))
+        qFatal("ffmpeg could not make a picture: scripts/install-deps installs it");
     const QList<std::pair<QString, QStringList>> encodes{
         {"CBR 128 joint stereo", {"-b", "128", "-m", "j"}},
         {"CBR 32", {"-b", "32", "-m", "m", "--resample", "44.1"}},
@@ -144,10 +140,12 @@ QList<Source> write(const QString& folder)
 Decoded ffmpegDecode(const QString& path)
 {
     QProcess ffmpeg;
+    // Told that it is MP3: the probe of a file of a few frames warns that it might not be.
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "warning", "-nostdin", "-i", path, "-f", "s16le", "-"});
+                 {"-v", "warning", "-nostdin", "-f", "mp3", "-i", path, "-f", "s16le", "-"});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        qFatal("ffmpeg could not decode %s: scripts/install-deps installs it", qPrintable(path));
+        qFatal("ffmpeg could not decode %s (scripts/install-deps installs it): %s",
+               qPrintable(path), ffmpeg.readAllStandardError().constData());
     const QByteArray pcm = ffmpeg.readAllStandardOutput();
     Decoded decoded;
     const Mp3FrameIndex index = Mp3FrameIndex::ofFile(path);
@@ -175,12 +173,13 @@ qint64 ffmpegSkippedSamples(const Mp3FrameIndex& index)
 QStringList mpg123Complaints(const QString& path)
 {
     static const QRegularExpression usual(
-        QStringLiteral("^(High Performance MPEG|\\t|Playing MPEG stream|MPEG [12]|"
+        QStringLiteral("^(High Performance MPEG|\\t|Playing MPEG stream|MPEG [12]|Directory: |"
                        "\\[\\d+:\\d\\d\\] Decoding of .* finished\\.$|"
+                       "\\S?> \\d+\\+\\d+ |"
                        "(Title|Artist|Album|Year|Comment|Genre|Track):)"));
     QStringList complaints;
     for (const QString& line :
-         runOutput(QStringLiteral("mpg123"), {"-t", path}, true).split(u'\n')) {
+         runOutput(QStringLiteral("mpg123"), {"-t", path}, true).split(QRegularExpression("[\r\n]"))) {
         if (!line.trimmed().isEmpty() && !usual.match(line).hasMatch())
             complaints << line;
     }

@@ -56,7 +56,7 @@ class TestSampleExactEdges : public QObject
     QTemporaryDir m_dir;
     QMap<QString, Known> m_known;
 
-    const Known& known(const QString& name) const { return m_known[name]; }
+    const Known& known(const QString& name) const { return *m_known.constFind(name); }
 
     // The decodes of outputs played one after another hold the source's samples from start to
     // end on the player's clock.
@@ -70,9 +70,13 @@ class TestSampleExactEdges : public QObject
             ffmpeg.insert(ffmpeg.end(), decoded.samples.begin(), decoded.samples.end());
             const DecodedAudio own = decodeMp3File(output);
             libmpg123.insert(libmpg123.end(), own.samples.begin(), own.samples.end());
-            QCOMPARE(EdgeSources::mpg123Complaints(output), QStringList());
+            const QStringList complaints = EdgeSources::mpg123Complaints(output);
+            QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(u'\n')));
+            // A cut of a few frames is one; mp3val says so of any such file.
             for (const QString& finding : EdgeSources::mp3valFindings(output))
-                QVERIFY2(source.mp3valFindings.contains(finding), qPrintable(finding));
+                QVERIFY2(source.mp3valFindings.contains(finding) ||
+                             finding.startsWith(QLatin1String("WARNING: Too few MPEG frames")),
+                         qPrintable(finding));
         }
         const int channels = source.ffmpeg.channels;
         const qint64 count = (end - start) * channels;
