@@ -87,8 +87,8 @@ QString Divide(const DivideRequest& request, ProgressSink& bar,
                const ChunkFiles& files = ChunkFiles());
 
 // Divides source into count parts of equal play time (of equal bytes for data), at frame edges
-// (Edges::Frames), which together hold every byte of it, the tags where they stand: the first part keeps the source's leading
-// tags, the last its trailing ones. An empty source, and more parts than it has frames (bytes for
-// data), are refused before anything is written.
+// (Edges::Frames), which together hold every byte of it, the tags where they stand: the first part
+// keeps the source's leading tags, the last its trailing ones. An empty source, and more parts than
+// it has frames (bytes for data), are refused before anything is written.
 void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
             const ChunkFiles& files = ChunkFiles());

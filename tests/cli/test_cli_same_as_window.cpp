@@ -109,8 +109,8 @@ private slots:
         cut("cut from the start", "0", "3", 0, 3);
         cut("cut in the middle", "0:02", "0:07", 2, 7);
         cut("cut to the end", "5", "10", 5, 10);
-        // Marks inside frames: both land on the same samples, none on a frame's edge.
-        cut("cut mid-frame", "2.346", "6.789", 2.346f, 6.789f);
+        // Marks inside frames, on whole samples: both land on the same samples.
+        cut("cut mid-frame", "2.35", "6.79", 2.35f, 6.79f);
         const auto divide = [](const char* name, const char* parts) {
             QTest::newRow(name) << QStringList{"divide", "@song.mp3", "@parts", "--parts", parts}
                                 << WindowRequest{"divide", 0, 0, parts, 1, {}, {}};

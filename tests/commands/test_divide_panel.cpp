@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <QTest>
+#include <cstdlib>
 
 // The boxes filled before a press, by object name, and what each is filled with.
 using Boxes = QMap<QString, QString>;

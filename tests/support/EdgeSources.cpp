@@ -178,8 +178,8 @@ QStringList mpg123Complaints(const QString& path)
                        "\\S?> \\d+\\+\\d+ |"
                        "(Title|Artist|Album|Year|Comment|Genre|Track):)"));
     QStringList complaints;
-    for (const QString& line :
-         runOutput(QStringLiteral("mpg123"), {"-t", path}, true).split(QRegularExpression("[\r\n]"))) {
+    for (const QString& line : runOutput(QStringLiteral("mpg123"), {"-t", path}, true)
+                                   .split(QRegularExpression("[\r\n]"))) {
         if (!line.trimmed().isEmpty() && !usual.match(line).hasMatch())
             complaints << line;
     }
