@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdlib>
 
 // The boxes filled before a press, by object name, and what each is filled with.
 using Boxes = QMap<QString, QString>;
@@ -162,15 +161,9 @@ private slots:
         QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(message)});
         QCOMPARE(folderEntries(folder).size(), parts);
         // The parts end at their samples: played in a row they give the recording's samples.
-        std::vector<qint16> played;
-        for (int part = 1; part <= parts; ++part) {
-            const DecodedAudio decoded = decodeMp3File(partFileName(folder, part));
-            played.insert(played.end(), decoded.samples.begin(), decoded.samples.end());
-        }
-        const std::vector<qint16> whole = decodeMp3File(m_recording).samples;
-        QCOMPARE(played.size(), whole.size());
-        for (size_t i = 0; i < whole.size(); ++i)
-            QVERIFY2(std::abs(played[i] - whole[i]) <= 1, qPrintable(QString::number(i)));
+        const QString difference = differenceBeyondOneLsb(
+            decodedInARow(partFileNames(folder, parts)), decodeMp3File(m_recording).samples);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QTEST(ffprobeTags(partFileName(folder, 1)).value("title"), "firstTitle");
     }
 

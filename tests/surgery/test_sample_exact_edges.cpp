@@ -191,8 +191,8 @@ private slots:
         checkDecodes(from, plan.targets, 0, plan.source.index().lengthSamples());
     }
 
-    // Frame edges: the parts, with no tags of their own, are the source's bytes, but for the
-    // header frame that part 1 keeps, rewritten to tell its own length.
+    // Frame edges: the parts, with no tags of their own, hold the source's audio frames byte for
+    // byte, each once; the header frames that tell each part's length are the parts' own.
     void framePartsHoldEveryByte_data()
     {
         QTest::addColumn<QString>("source");
@@ -212,15 +212,21 @@ private slots:
         const DividePlan plan = planDivide(request, {});
         QVERIFY(plan.sampleBoundaries.isEmpty());
         writeDivide(plan, bar, {});
+        // The parts' audio frames, header frames of their own left out, are the source's.
+        const auto audioFrames = [](const QByteArray& bytes) {
+            const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(bytes);
+            const qint64 first = index.frames().front().offset;
+            return bytes.mid(first, index.frames().back().end() - first);
+        };
         QByteArray joined;
         for (const QString& part : plan.targets)
-            joined += readFile(part);
-        QByteArray original = readFile(request.source);
-        if (const std::optional<Mp3HeaderFrame>& header = plan.source.index().headerFrame())
-            original.replace(header->offset, header->info.bytes.size(),
-                           joined.mid(header->offset, header->info.bytes.size()));
-        QCOMPARE(joined.size(), original.size());
-        QCOMPARE(joined, original);
+            joined += audioFrames(readFile(part));
+        const QByteArray original = readFile(request.source);
+        QCOMPARE(joined.size(), audioFrames(original).size());
+        QCOMPARE(joined, audioFrames(original));
+        // The last part ends in the source's trailing tags.
+        const qint64 trailing = original.size() - plan.source.index().tags().audioEnd;
+        QCOMPARE(readFile(plan.targets.back()).right(trailing), original.right(trailing));
     }
 
     // An empty mark is refused; a mark of one sample is not.
