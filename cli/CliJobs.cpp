@@ -83,6 +83,11 @@ void refuseLosing(const CliRequest& request, const QStringList& targets)
                            .arg(QFileInfo(lost.first()).path()));
 }
 
+Edges edgesOf(const CliRequest& request)
+{
+    return request.keepFrames ? Edges::Frames : Edges::Samples;
+}
+
 // The frame an edge at ms starts, moved to the quietest frame within half a second: the rule of
 // the window's snap key. An edge at the end of the file stays there.
 qsizetype snappedEdge(const Mp3FrameIndex& index, const std::vector<float>& levels, qint64 ms)
@@ -119,7 +124,7 @@ void snappedCut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& 
                                                          : index.frameStartSample(frame);
     };
     CutSamples(times, request.second, {sampleAt(first), sampleAt(end), index.sampleRate()}, bar,
-               files);
+               files, edgesOf(request));
 }
 
 // The window's cut of whole marked seconds, at any fraction of a second. The frame index of an
@@ -144,7 +149,7 @@ void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
         times.emplace(source, playSeconds(lengthMs));
     }
     requireWithin(request.to, lengthMs, source);
-    CutSeconds(*times, request.second, request.from, request.to, bar, files);
+    CutSeconds(*times, request.second, request.from, request.to, bar, files, edgesOf(request));
 }
 
 void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
@@ -191,6 +196,7 @@ DivideRequest divideRequest(const CliRequest& request)
     divide.nearPauseSeconds = request.nearPause;
     divide.tagParts = request.tagParts;
     divide.namePattern = request.partName;
+    divide.edges = edgesOf(request);
     return divide;
 }
 

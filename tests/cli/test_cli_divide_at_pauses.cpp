@@ -46,8 +46,10 @@ private slots:
         QFETCH(QString, options);
         QFETCH(QStringList, parts);
         const QString folder = freshFolder(m_dir.path());
-        const ParsedCommandLine parsed = parseCommandLine(QStringList{"divide", m_source, folder} +
-                                                          options.split(u' ', Qt::SkipEmptyParts));
+        // Frame edges, so that the parts' audio frames together are the source's.
+        const ParsedCommandLine parsed =
+            parseCommandLine(QStringList{"divide", m_source, folder, "--keep-frames"} +
+                             options.split(u' ', Qt::SkipEmptyParts));
         QCOMPARE(parsed.error, QString());
         QStringList told;
         runCliJob(parsed.request, m_bar, m_files, [&told](const QString& news) { told << news; });

@@ -215,8 +215,8 @@ private slots:
         row("cut that starts beyond the end",
             {"cut", "@song.mp3", "@out.mp3", "--from", "0:11", "--to", "0:12"},
             "\"@song.mp3\" plays for 10.135 seconds; 12 seconds lies beyond its end.");
-        row("cut within one frame",
-            {"cut", "@song.mp3", "@out.mp3", "--from", "5.001", "--to", "5.002"},
+        row("cut within one frame, at frame edges",
+            {"cut", "@song.mp3", "@out.mp3", "--from", "5.001", "--to", "5.002", "--keep-frames"},
             "Cannot cut \"@song.mp3\": the mark holds no audio.");
         row("divide into more parts than frames",
             {"divide", "@song.mp3", "@open", "--parts", "400"},
@@ -386,7 +386,9 @@ private slots:
         QFETCH(CliProcess::Stderr, stderrTo);
         QFETCH(bool, quiet);
         QFETCH(bool, bar);
-        QStringList arguments = inFolder({"divide", "@song.mp3", "@open", "--parts", "4"});
+        // Frame edges: four parts of equal bytes, a quarter of the bar each.
+        QStringList arguments =
+            inFolder({"divide", "@song.mp3", "@open", "--parts", "4", "--keep-frames"});
         if (quiet)
             arguments << "--quiet";
         // The parts of an earlier row go to the trash, which one line after the bar tells.

@@ -109,6 +109,8 @@ private slots:
         cut("cut from the start", "0", "3", 0, 3);
         cut("cut in the middle", "0:02", "0:07", 2, 7);
         cut("cut to the end", "5", "10", 5, 10);
+        // Marks inside frames, on whole samples: both land on the same samples.
+        cut("cut mid-frame", "2.35", "6.79", 2.35f, 6.79f);
         const auto divide = [](const char* name, const char* parts) {
             QTest::newRow(name) << QStringList{"divide", "@song.mp3", "@parts", "--parts", parts}
                                 << WindowRequest{"divide", 0, 0, parts, 1, {}, {}};

@@ -2,10 +2,10 @@
 // parts a press of "Divide Mp3 File" writes for each, and the refusals of boxes that hold no
 // usable value. Where the parts start is checked on the engine's side; here, that the panel asks
 // for the right division and reports it in one message.
+#include "DecodedAudio.h"
 #include "FfprobeTags.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
-#include "Mp3Audio.h"
 #include "PausedRecording.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -160,10 +160,10 @@ private slots:
 
         QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(message)});
         QCOMPARE(folderEntries(folder).size(), parts);
-        QByteArray audio;
-        for (int part = 1; part <= parts; ++part)
-            audio += joinedAudioOf(readFile(partFileName(folder, part)));
-        QCOMPARE(audio, joinedAudioOf(readFile(m_recording)));
+        // The parts end at their samples: played in a row they give the recording's samples.
+        const QString difference = differenceBeyondOneLsb(
+            decodedInARow(partFileNames(folder, parts)), decodeMp3File(m_recording).samples);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QTEST(ffprobeTags(partFileName(folder, 1)).value("title"), "firstTitle");
     }
 

@@ -2,6 +2,7 @@
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "Mp3Fixtures.h"
+#include "SampleCut.h"
 #include "ThrowingWrites.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -227,8 +228,9 @@ void TestSurgeryCommands::anMp3IsCutFromFrameToFrame_data()
     QTest::addColumn<float>("from");
     QTest::addColumn<float>("to");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("10 ms") << 10.5f << 10.51f << true;
-    QTest::newRow("25 ms, just short of a frame") << 10.5f << 10.525f << true;
+    // Any mark that holds a sample is cut, to the sample.
+    QTest::newRow("10 ms") << 10.5f << 10.51f << false;
+    QTest::newRow("25 ms, just short of a frame") << 10.5f << 10.525f << false;
     QTest::newRow("27 ms, a frame and a little") << 10.5f << 10.527f << false;
     QTest::newRow("2.3 s") << 10.5f << 12.8f << false;
 }
@@ -259,12 +261,8 @@ void TestSurgeryCommands::anMp3IsCutFromFrameToFrame()
         return;
     }
     QCOMPARE(rig.messages(), QStringList{finishBox(Saved)});
-    const auto frameOffset = [&index](float seconds) {
-        const qint64 sample = std::llround(double(seconds) * 1000) * index.sampleRate() / 1000;
-        return index.frames()[size_t(index.frameAtSample(sample))].offset;
-    };
-    QCOMPARE(readFile(rig.path("part.mp3")),
-             longMp3().mid(frameOffset(from), frameOffset(to) - frameOffset(from)));
+    const CutMarkSamples& marks = rig.window.cutMarks();
+    QCOMPARE(readFile(rig.path("part.mp3")), sampleCutBytes(song, marks.start(), marks.end()));
 }
 
 void TestSurgeryCommands::cutSavesTheMarkedBytes_data()

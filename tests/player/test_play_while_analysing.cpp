@@ -3,6 +3,7 @@
 // analyses back until the test lets them go, so the order of events is fixed, not a race.
 #include "AnalysisGate.h"
 #include "GeneratedFiles.h"
+#include "SampleCut.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "commands/SurgeryCommands.h"
@@ -61,12 +62,9 @@ class TestPlayWhileAnalysing : public QObject
     static QString entry(RealMediaWindowRig& rig) { return rig.cut().lstPlayList->item(0)->text(); }
 
     // From the frame that holds the mark's start to the frame that holds its end.
-    static QByteArray markedBytes(const QByteArray& source, const CutMarkSamples& marks)
+    static QByteArray markedBytes(const QString& source, const CutMarkSamples& marks)
     {
-        const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
-        const qint64 start = index.frames()[size_t(index.frameAtSample(marks.start()))].offset;
-        const qint64 end = index.frames()[size_t(index.frameAtSample(marks.end()))].offset;
-        return source.mid(start, end - start);
+        return sampleCutBytes(source, marks.start(), marks.end());
     }
 
 private slots:
@@ -125,7 +123,7 @@ private slots:
         QCOMPARE(rig.prompts.messages().size(), 1);
         QCOMPARE(rig.prompts.messages()[0].text,
                  QString("Part of music has been saved successfully"));
-        QCOMPARE(readFile(target), markedBytes(readFile(path), rig.window.cutMarks()));
+        QCOMPARE(readFile(target), markedBytes(path, rig.window.cutMarks()));
     }
 
     // The file played is replaced under its name before the cut: the cut is placed by the frames
@@ -151,7 +149,7 @@ private slots:
         QCOMPARE(rig.prompts.messages()[0].text,
                  QString("Part of music has been saved successfully"));
         QVERIFY(Mp3Analyses::shared().of(path) != played);
-        QCOMPARE(readFile(target), markedBytes(replacement, rig.window.cutMarks()));
+        QCOMPARE(readFile(target), markedBytes(path, rig.window.cutMarks()));
     }
 };
 

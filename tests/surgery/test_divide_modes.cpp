@@ -137,6 +137,8 @@ private slots:
         request.source = source(kind);
         request.folder = freshFolder(m_dir.path());
         request.mode = mode;
+        // At frame edges, where the parts' audio frames together are the source's.
+        request.edges = Edges::Frames;
         QFETCH(int, parts);
         request.parts = parts;
         QFETCH(double, length);
