@@ -48,8 +48,11 @@ def check_strip(program, mp3_file):
         showing = SHOWING.fullmatch(strip.description)
         check(showing and READOUT.fullmatch(showing.group(2)),
               f"the strip's description reads {strip.description!r}")
-        wait_for(f"a readout label that reads {showing.group(2)!r}",
-                 lambda: find_one(app, pyatspi.ROLE_LABEL, showing.group(2), showing=True))
+        # The mark may still move while the end press arrives: the readout and the description
+        # agree once it stands.
+        wait_for("a readout label that reads the mark of the strip's description",
+                 lambda: (showing := SHOWING.fullmatch(strip.description))
+                 and find_one(app, pyatspi.ROLE_LABEL, showing.group(2), showing=True))
 
 
 if __name__ == "__main__":
