@@ -64,6 +64,9 @@ void LevelStrip::setLevels(std::shared_ptr<const FrameLevels> levels, double fra
                            double leadSeconds)
 {
     m_levels = std::move(levels);
+    m_blocks.reset();
+    if (m_levels)
+        m_blocks.emplace(m_levels, bottomDb);
     m_frameSeconds = frameSeconds;
     m_leadSeconds = leadSeconds;
     m_wave.clear();
@@ -257,8 +260,10 @@ void LevelStrip::drawColumns()
     QPainter painter(&m_columns);
     if (m_drawn.waveform)
         drawWaveform(painter);
-    else if (m_levels && m_frameSeconds > 0 && m_end > m_first)
+    else if (m_levels && m_frameSeconds > 0 && m_end > m_first) {
+        m_blocks->catchUp();
         drawLevels(painter, m_drawn.width);
+    }
 }
 
 void LevelStrip::drawLevels(QPainter& painter, int columns) const
@@ -276,7 +281,7 @@ void LevelStrip::drawLevels(QPainter& painter, int columns) const
             painter.fillRect(QRect(x, 0, 1, StripHeight), NotYetKnown);
             continue;
         }
-        const FrameLevels::Summary column = m_levels->summary(first, end, bottomDb);
+        const FrameLevels::Summary column = m_blocks->summary(first, end);
         if (column.loudestDb < silenceDb)
             continue;
         const int loudest = std::max(heightOf(column.loudestDb), 1);
