@@ -3,7 +3,7 @@
 #include "Mp3Fixtures.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3Analyses.h"

@@ -5,7 +5,7 @@
 #include "GeneratedFiles.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"

@@ -97,7 +97,7 @@ class TestBadInput : public QObject
     // The refusal of every job's source that is no regular file; FILE stands for its path.
     static QString notAFile(const QString& file = "FILE")
     {
-        return QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+        return QString("Cannot read \"%1\": the path names a folder or a device, not a file.")
             .arg(file);
     }
 
