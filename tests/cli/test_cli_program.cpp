@@ -404,7 +404,9 @@ private slots:
                                  TerminalProgress::line(100) + "\r" +
                                  QByteArray(TerminalProgress::line(0).size() - 1, ' ') + "\r";
         // Then, on a line of their own, the parts written and where the earlier ones went.
-        const QByteArray wrote = quiet ? "" : "Wrote 4 parts into \"open\".\n";
+        // A terminal ends its lines with a carriage return too.
+        const QByteArray newline = stderrTo == CliProcess::Stderr::Terminal ? "\r\n" : "\n";
+        const QByteArray wrote = quiet ? "" : "Wrote 4 parts into \"open\"." + newline;
         const QByteArray inTrash = replaces && !quiet ? "4 earlier parts are in the trash.\n" : "";
         QCOMPARE(result.err, (bar ? drawn : QByteArray()) + wrote + inTrash);
     }

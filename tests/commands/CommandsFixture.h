@@ -80,6 +80,19 @@ struct CommandsFixture
 
     static const inline QString Saved = "Part of music has been saved successfully";
     static const inline QString Divided = "Your file has been divided successfully";
+    // The closing box of a cut to part.mp3 where the decoder finds no audio: a data file, or a
+    // single frame.
+    static const inline QString SavedPart = Saved + "\nSaved \"part.mp3\".";
+    // The closing box of a join at the start or end of the data file one.mp3.
+    static QString joinedOne(const QString& finished)
+    {
+        return finished + "\n\"one.mp3\" is joined." + InTrash.arg("one.mp3");
+    }
+    // The closing box of a divide into the folder "parts".
+    static QString dividedInto(int parts)
+    {
+        return Divided + QString("\nWrote %1 parts into \"parts\".").arg(parts);
+    }
     // The closing message's line for a replaced file.
     static const inline QString InTrash = "\nThe earlier \"%1\" is in the trash.";
     static const inline QString AnotherCopyRuns =

@@ -267,7 +267,7 @@ void TestCommandButtons::noSecondCommandStartsWhileACopyRuns()
     rig.cutTo(rig.path("part.mp3"));
 
     QCOMPARE(rig.messages(), (QStringList{errorBox(AnotherCopyRuns), errorBox(AnotherCopyRuns),
-                                          errorBox(AnotherCopyRuns), finishBox(Saved)}));
+                                          errorBox(AnotherCopyRuns), finishBox(SavedPart)}));
     QCOMPARE(rig.prompts.saveRequests().size(), 1);
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList{"+part.mp3"});
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(4499999).mid(1000000 - 1));
@@ -279,7 +279,7 @@ void TestCommandButtons::noSecondCommandStartsWhileACopyRuns()
     rig.join().fltMerge->click();
     drive::awaitCopy(rig.window);
     QCOMPARE(rig.messages().last(),
-             finishBox("File has been attached as a ending successfully" + InTrash.arg("one.mp3")));
+             finishBox(joinedOne("File has been attached as a ending successfully")));
 }
 
 // The save picker runs an event loop of its own, as a modal dialog does. A copy that starts
@@ -290,8 +290,8 @@ void TestCommandButtons::aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut_data(
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("target chosen")
-        << "part.mp3" << QStringList{errorBox(AnotherCopyRuns), finishBox(Divided)};
-    QTest::newRow("picker cancelled") << "" << QStringList{finishBox(Divided)};
+        << "part.mp3" << QStringList{errorBox(AnotherCopyRuns), finishBox(dividedInto(2))};
+    QTest::newRow("picker cancelled") << "" << QStringList{finishBox(dividedInto(2))};
 }
 
 void TestCommandButtons::aCopyStartedWhileTheSavePickerIsOpenRefusesTheCut()
@@ -329,7 +329,7 @@ void TestCommandButtons::closingDuringACopyWaitsForIt()
     rig.cutTo(rig.path("part.mp3"));
 
     QVERIFY(openAfterClose);
-    QCOMPARE(rig.messages(), QStringList{finishBox(Saved)});
+    QCOMPARE(rig.messages(), QStringList{finishBox(SavedPart)});
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(4499999).mid(1000000 - 1));
     // The close asked for during the copy follows once it is over.
     QTRY_VERIFY(!rig.window.isVisible());
@@ -369,7 +369,7 @@ void TestCommandButtons::anythingThrownOnTheCopyThreadIsOneMessageAndTheWindowGo
     rig.mark(0, 150);
     rig.cutTo(rig.path("part.mp3"));
     QCOMPARE(rig.messages().size(), 3);
-    QCOMPARE(rig.messages().last(), finishBox(Saved));
+    QCOMPARE(rig.messages().last(), finishBox(SavedPart));
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(4000000).left(2999999));
 }
 
@@ -436,7 +436,7 @@ void TestCommandButtons::theWindowRunsOnDuringABigCopy()
 
     QVERIFY2(passesWhileCopying >= 3, qPrintable(QString::number(passesWhileCopying)));
     const QString done =
-        join ? "File has been attached as a ending successfully" + InTrash.arg("one.mp3") : Saved;
+        join ? joinedOne("File has been attached as a ending successfully") : SavedPart;
     QCOMPARE(rig.messages(), (QStringList{errorBox(AnotherCopyRuns), errorBox(AnotherCopyRuns),
                                           errorBox(AnotherCopyRuns), finishBox(done)}));
     QCOMPARE(readFile(written), expected);

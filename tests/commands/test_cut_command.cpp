@@ -108,10 +108,12 @@ void TestCutCommand::anMp3IsCutFromFrameToFrame_data()
     QTest::addColumn<float>("from");
     QTest::addColumn<float>("to");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("10 ms") << 10.5f << 10.51f << true;
-    QTest::newRow("25 ms, just short of a frame") << 10.5f << 10.525f << true;
-    QTest::newRow("27 ms, a frame and a little") << 10.5f << 10.527f << false;
-    QTest::newRow("2.3 s") << 10.5f << 12.8f << false;
+    QTest::addColumn<QString>("closing"); // the closing box of a cut that is written
+    QTest::newRow("10 ms") << 10.5f << 10.51f << true << QString();
+    QTest::newRow("25 ms, just short of a frame") << 10.5f << 10.525f << true << QString();
+    // A frame or two alone the decoder does not play: the cut is named without a length.
+    QTest::newRow("27 ms, a frame and a little") << 10.5f << 10.527f << false << SavedPart;
+    QTest::newRow("2.3 s") << 10.5f << 12.8f << false << Saved + "\nSaved \"part.mp3\" (0:02.32).";
 }
 
 void TestCutCommand::anMp3IsCutFromFrameToFrame()
@@ -139,7 +141,8 @@ void TestCutCommand::anMp3IsCutFromFrameToFrame()
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
         return;
     }
-    QCOMPARE(rig.messages(), QStringList{finishBox(Saved)});
+    QFETCH(QString, closing);
+    QCOMPARE(rig.messages(), QStringList{finishBox(closing)});
     const auto frameOffset = [&index](float seconds) {
         const qint64 sample = std::llround(double(seconds) * 1000) * index.sampleRate() / 1000;
         return index.frames()[size_t(index.frameAtSample(sample))].offset;
@@ -182,7 +185,7 @@ void TestCutCommand::cutSavesTheMarkedBytes()
 
     rig.cutTo(rig.path("part.mp3"));
 
-    QCOMPARE(rig.messages(), QStringList{finishBox(Saved)});
+    QCOMPARE(rig.messages(), QStringList{finishBox(SavedPart)});
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList{"+part.mp3"});
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(fileSize).mid(startByte - 1, size));
     QCOMPARE(rig.join().Progress->Value(), 0.0f);
@@ -210,7 +213,7 @@ void TestCutCommand::markSetWhilePlayingIsCutByWholeSeconds()
 
     rig.cutTo(rig.path("part.mp3"));
 
-    QCOMPARE(rig.messages(), QStringList{finishBox(Saved)});
+    QCOMPARE(rig.messages(), QStringList{finishBox(SavedPart)});
     // 30 s and 75 s of 200 s in 4,000,000 bytes.
     QCOMPARE(readFile(rig.path("part.mp3")), patternBytes(1499999).mid(600000 - 1));
 }
@@ -252,7 +255,7 @@ void TestCutCommand::aTwentyMillionByteFileCutsPast108Seconds()
 
     rig.cutTo(rig.path("part.mp3"));
 
-    QCOMPARE(rig.messages(), QStringList{finishBox(Saved)});
+    QCOMPARE(rig.messages(), QStringList{finishBox(SavedPart)});
     const QByteArray part = readFile(rig.path("part.mp3"));
     QCOMPARE(part.size(), 4000000);
     QCOMPARE(part.front(), '[');

@@ -124,7 +124,7 @@ void TestDivideCommand::divideRoundsTheCount()
     rig.divide().fltDivide->click();
     drive::awaitCopy(rig.window);
 
-    QCOMPARE(rig.messages(), QStringList{finishBox(Divided)});
+    QCOMPARE(rig.messages(), QStringList{finishBox(dividedInto(parts))});
     const QByteArray source = patternBytes(Size);
     const qint64 partSize = Size / parts;
     QStringList expected;

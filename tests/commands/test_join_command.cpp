@@ -101,7 +101,11 @@ void TestJoinCommand::eachModeJoinsAndReports()
     rig.join().fltMerge->click();
     drive::awaitCopy(rig.window);
 
-    QCOMPARE(rig.messages(), QStringList{finishBox(message + InTrash.arg("one.mp3"))});
+    // File 1 of 200.17 s, with 200 bytes of data in it, plays a little longer; a file of data
+    // has no play length to tell.
+    const QString joined =
+        mode == 2 ? "\n\"one.mp3\" now plays 3:20.20." : "\n\"one.mp3\" is joined.";
+    QCOMPARE(rig.messages(), QStringList{finishBox(message + joined + InTrash.arg("one.mp3"))});
     const qint64 head = mode == 0   ? 0
                         : mode == 1 ? old.size()
                                     : Mp3FrameIndex::ofBytes(old).byteAtMs(atMs);
@@ -173,7 +177,8 @@ void TestJoinCommand::middleModeUsesFile1sOwnLengthWhileThePlayerHoldsAnother()
     drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
-             QStringList{finishBox("File has been attached as a middling successfully" +
+             QStringList{finishBox("File has been attached as a middling successfully\n"
+                                   "\"one.mp3\" now plays 3:20.20." +
                                    InTrash.arg("one.mp3"))});
     const QByteArray old = longMp3();
     const qint64 head = Mp3FrameIndex::ofBytes(old).byteAtMs(100000);

@@ -10,6 +10,7 @@
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3Analyses.h"
+#include "mp3/Mp3FrameIndex.h"
 #include "player/CutMarkSamples.h"
 #include "player/TimeDisplay.h"
 
@@ -56,6 +57,16 @@ class TestPlayWhileAnalysing : public QObject
         cut.optClipMark[0]->click();
         QTRY_VERIFY_WITH_TIMEOUT(cut.Pos->Value() >= start + 2000, 8000);
         cut.optClipMark[1]->click();
+    }
+
+    // The play length of a cut written, as its closing box names it: the mark is set while
+    // playing, so its length is read from the file.
+    static QString lengthText(const QString& file)
+    {
+        const qint64 ms = Mp3FrameIndex::ofFile(file).lengthMs();
+        return QString("0:%1.%2")
+            .arg(ms / 1000, 2, 10, QChar(u'0'))
+            .arg(ms % 1000 / 10, 2, 10, QChar(u'0'));
     }
 
     static QString entry(RealMediaWindowRig& rig) { return rig.cut().lstPlayList->item(0)->text(); }
@@ -124,7 +135,8 @@ private slots:
 
         QCOMPARE(rig.prompts.messages().size(), 1);
         QCOMPARE(rig.prompts.messages()[0].text,
-                 QString("Part of music has been saved successfully"));
+                 QString("Part of music has been saved successfully\nSaved \"cut.mp3\" (%1).")
+                     .arg(lengthText(target)));
         QCOMPARE(readFile(target), markedBytes(readFile(path), rig.window.cutMarks()));
     }
 
@@ -148,8 +160,11 @@ private slots:
         drive::cutTo(rig.window, rig.prompts, target);
 
         QCOMPARE(rig.prompts.messages().size(), 1);
-        QCOMPARE(rig.prompts.messages()[0].text,
-                 QString("Part of music has been saved successfully"));
+        QCOMPARE(
+            rig.prompts.messages()[0].text,
+            QString(
+                "Part of music has been saved successfully\nSaved \"cut of replaced.mp3\" (%1).")
+                .arg(lengthText(target)));
         QVERIFY(Mp3Analyses::shared().of(path) != played);
         QCOMPARE(readFile(target), markedBytes(replacement, rig.window.cutMarks()));
     }

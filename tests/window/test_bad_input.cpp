@@ -160,10 +160,13 @@ void TestBadInput::cutOfABadSource_data()
     // The frames place the times, whatever the play length in whole seconds: 0 s to 1 s of a
     // 0.6 s file is all of it.
     QTest::newRow("shorter than one second")
-        << "short" << false << "Part of music has been saved successfully" << qint64(10000);
+        << "short" << false
+        << "Part of music has been saved successfully\nSaved \"part.mp3\" (0:00.60)."
+        << qint64(10000);
     // 0 s to 1 s of 1 s: up to the frame that holds 1 s.
     QTest::newRow("truncated MP3")
-        << "truncated" << false << "Part of music has been saved successfully"
+        << "truncated" << false
+        << "Part of music has been saved successfully\nSaved \"part.mp3\" (0:00.96)."
         << byteAtMs(contentOf("truncated"), 1000);
 }
 
@@ -247,7 +250,8 @@ void TestBadInput::divideOfABadSource_data()
     QTest::addColumn<QString>("message"); // FILE stands for the source
     QTest::addColumn<QStringList>("changes");
 
-    const QString divided = "Your file has been divided successfully";
+    const QString divided =
+        "Your file has been divided successfully\nWrote 2 parts into \"parts\".";
     QTest::newRow("missing file") << "missing"
                                   << "Cannot read \"FILE\": the file does not exist."
                                   << QStringList();
@@ -342,7 +346,8 @@ void TestBadInput::typedPartCounts_data()
                            << 0;
     QTest::newRow("1e10") << "1e10"
                           << "Cannot divide into 1e10 parts: the number is too large." << 0;
-    const QString divided = "Your file has been divided successfully";
+    const QString divided =
+        "Your file has been divided successfully\nWrote 3 parts into \"parts\".";
     QTest::newRow("blanks before 3") << "  3" << divided << 3;
     QTest::newRow("3e0") << "3e0" << divided << 3;
 }
@@ -384,8 +389,12 @@ void TestBadInput::joinOfBadFiles_data()
     const QString missing1 = "Cannot read \"FILE1\": the file does not exist.";
     // File 1, replaced, goes to the trash.
     const QString inTrash = "\nThe earlier \"one.mp3\" is in the trash.";
-    const QString ending = "File has been attached as a ending successfully" + inTrash;
-    const QString middling = "File has been attached as a middling successfully" + inTrash;
+    // The second line: file 1's new length.
+    const QString ending =
+        "File has been attached as a ending successfully\n\"one.mp3\" now plays 0:02.50." + inTrash;
+    const QString middling =
+        "File has been attached as a middling successfully\n\"one.mp3\" now plays 0:04.01." +
+        inTrash;
     const int start = 0, end = 1, middle = 2;
     QTest::newRow("file 1 missing") << end << "missing"
                                     << "mp3" << missing1 << QStringList();
@@ -510,8 +519,9 @@ void TestBadInput::typedInsertTimes()
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
     } else {
         QCOMPARE(rig.messages(),
-                 QStringList{finishBox("File has been attached as a middling successfully\nThe "
-                                       "earlier \"one.mp3\" is in the trash.")});
+                 QStringList{finishBox("File has been attached as a middling successfully\n"
+                                       "\"one.mp3\" now plays 0:02.50.\nThe earlier \"one.mp3\" "
+                                       "is in the trash.")});
         QCOMPARE(withoutHeaderFrame(readFile(file1), mp3()),
                  withoutHeaderFrame(mp3().left(head) + contentOf("text") + mp3().mid(head), mp3()));
     }
@@ -600,11 +610,14 @@ void TestBadInput::oddNamesWorkEverywhere()
     drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
-             (QStringList{finishBox("Part of music has been saved successfully"),
-                          finishBox("Your file has been divided successfully"),
-                          finishBox("File has been attached as a middling successfully\nThe "
-                                    "earlier \"" +
-                                    name + "\" is in the trash.")}));
+             (QStringList{finishBox("Part of music has been saved successfully\nSaved \"cut " +
+                                    name + "\" (0:00.99)."),
+                          finishBox("Your file has been divided successfully\nWrote 2 parts into "
+                                    "\"" +
+                                    folderName + "\"."),
+                          finishBox("File has been attached as a middling successfully\n\"" + name +
+                                    "\" now plays 0:03.51.\nThe earlier \"" + name +
+                                    "\" is in the trash.")}));
     // The cut holds its own header frame, the parts their own tags; the rest is the song's
     // bytes.
     const QByteArray old = mp3();

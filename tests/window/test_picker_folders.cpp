@@ -153,7 +153,8 @@ void TestPickerFolders::aLaterRunStartsWhereTheEarlierOneLeftOff()
         drive::markCut(earlier.window, 2, 5);
         drive::cutTo(earlier.window, earlier.prompts, folder("clips/cut.mp3"));
         QTRY_COMPARE(earlier.prompts.messageSummaries(),
-                     QStringList{finishBox("Part of music has been saved successfully")});
+                     QStringList{finishBox("Part of music has been saved successfully\nSaved "
+                                           "\"cut.mp3\".")});
         drive::pickDivide(earlier.window, earlier.prompts, folder("songs/a.mp3"), folder("parts"));
         earlier.window.close();
     }
