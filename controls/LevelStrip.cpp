@@ -1,6 +1,6 @@
 #include "controls/LevelStrip.h"
 
-#include "base/CentisecondsText.h"
+#include "base/ClockText.h"
 #include "controls/Colors.h"
 #include "controls/ControlAccessibility.h"
 #include "controls/RulerTicks.h"
@@ -327,7 +327,7 @@ void LevelStrip::drawRuler(QPainter& painter) const
     if (m_pointerX < 0)
         return;
     // The time under the pointer, over the labels, in the clock's colours.
-    const QString under = centisecondsText(std::llround(secondsAtX(m_pointerX) * 100));
+    const QString under = clockText(std::llround(secondsAtX(m_pointerX) * 100));
     const int boxWidth = metrics.horizontalAdvance(under) + 4;
     const QRect box(std::clamp(m_pointerX - boxWidth / 2, 0, std::max(width() - boxWidth, 0)),
                     StripHeight, boxWidth, RulerHeight);
