@@ -38,8 +38,8 @@ const QList<Job> jobs{
     {"join", CliCommand::Join, {"--at"}, {}, "FILE1.mp3 and FILE2.mp3"},
 };
 
-const QString timeForms =
-    QStringLiteral("give seconds (75, 75.5) or minutes and seconds (1:15, 1:15.5)");
+const QString timeForms = QStringLiteral("give seconds (75, 75.5), minutes and seconds (1:15, "
+                                         "1:15.5) or hours, minutes and seconds (1:02:03.5)");
 
 // The arguments sorted into names and options, before any of them is checked against a job.
 struct Scanned

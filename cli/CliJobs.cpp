@@ -1,8 +1,10 @@
 #include "cli/CliJobs.h"
 
+#include "base/ClockText.h"
 #include "base/SurgeryError.h"
 #include "mp3/Mp3StreamScan.h"
 #include "surgery/AudioTimes.h"
+#include "surgery/ClosingLines.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/Pauses.h"
@@ -42,11 +44,6 @@ qint64 playLengthMs(const QString& file, qint64 fileSize)
 qint64 playSeconds(qint64 lengthMs)
 {
     return lengthMs / 1000;
-}
-
-QString secondsText(double seconds)
-{
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
 // A time lies within the file up to its very end, on the player's clock of whole milliseconds.
@@ -224,6 +221,7 @@ void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
     }
     if (make)
         tell(QStringLiteral("Made the folder \"%1\".").arg(folder));
+    tell(wroteLine(plan.targets.size(), folder));
     if (!plan.note.isEmpty())
         tell(plan.note);
 }
@@ -236,12 +234,14 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
     switch (request.command) {
     case CliCommand::Cut:
         cut(request, bar, files);
+        tell(savedLine(request.second));
         break;
     case CliCommand::Divide:
         divide(request, bar, files, tell);
         break;
     case CliCommand::Join:
         join(request, bar, files);
+        tell(nowPlaysLine(request.first));
         break;
     case CliCommand::Help:
     case CliCommand::Version:

@@ -1,6 +1,6 @@
 #include "controls/LevelStrip.h"
 
-#include "base/CentisecondsText.h"
+#include "base/ClockText.h"
 #include "controls/Colors.h"
 #include "controls/ControlAccessibility.h"
 #include "controls/RulerTicks.h"
@@ -64,6 +64,9 @@ void LevelStrip::setLevels(std::shared_ptr<const FrameLevels> levels, double fra
                            double leadSeconds)
 {
     m_levels = std::move(levels);
+    m_blocks.reset();
+    if (m_levels)
+        m_blocks.emplace(m_levels, bottomDb);
     m_frameSeconds = frameSeconds;
     m_leadSeconds = leadSeconds;
     m_wave.clear();
@@ -257,8 +260,10 @@ void LevelStrip::drawColumns()
     QPainter painter(&m_columns);
     if (m_drawn.waveform)
         drawWaveform(painter);
-    else if (m_levels && m_frameSeconds > 0 && m_end > m_first)
+    else if (m_levels && m_frameSeconds > 0 && m_end > m_first) {
+        m_blocks->catchUp();
         drawLevels(painter, m_drawn.width);
+    }
 }
 
 void LevelStrip::drawLevels(QPainter& painter, int columns) const
@@ -276,7 +281,7 @@ void LevelStrip::drawLevels(QPainter& painter, int columns) const
             painter.fillRect(QRect(x, 0, 1, StripHeight), NotYetKnown);
             continue;
         }
-        const FrameLevels::Summary column = m_levels->summary(first, end, bottomDb);
+        const FrameLevels::Summary column = m_blocks->summary(first, end);
         if (column.loudestDb < silenceDb)
             continue;
         const int loudest = std::max(heightOf(column.loudestDb), 1);
@@ -322,7 +327,7 @@ void LevelStrip::drawRuler(QPainter& painter) const
     if (m_pointerX < 0)
         return;
     // The time under the pointer, over the labels, in the clock's colours.
-    const QString under = centisecondsText(std::llround(secondsAtX(m_pointerX) * 100));
+    const QString under = clockText(std::llround(secondsAtX(m_pointerX) * 100));
     const int boxWidth = metrics.horizontalAdvance(under) + 4;
     const QRect box(std::clamp(m_pointerX - boxWidth / 2, 0, std::max(width() - boxWidth, 0)),
                     StripHeight, boxWidth, RulerHeight);

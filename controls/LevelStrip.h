@@ -1,12 +1,14 @@
 #pragma once
 
 #include "controls/RulerTicks.h"
+#include "mp3/FrameLevelBlocks.h"
 #include "mp3/Waveform.h"
 
 #include <QEvent>
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FrameLevels;
@@ -124,6 +126,8 @@ private:
 
     SeekLine& m_line;
     std::shared_ptr<const FrameLevels> m_levels;
+    // The same levels summed up by blocks, so that a column of a long file costs little.
+    std::optional<FrameLevelBlocks> m_blocks;
     double m_frameSeconds = 0;
     double m_leadSeconds = 0;
     double m_unitsPerSecond = 1;

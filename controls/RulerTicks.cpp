@@ -1,6 +1,6 @@
 #include "controls/RulerTicks.h"
 
-#include "base/CentisecondsText.h"
+#include "base/ClockText.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ constexpr int LabelGap = 8;
 
 QString rulerLabel(double seconds, double stepSeconds)
 {
-    const QString text = centisecondsText(std::llround(seconds * 100));
+    const QString text = clockText(std::llround(seconds * 100));
     if (stepSeconds >= 1)
         return text.chopped(3);
     if (stepSeconds >= 0.1)

@@ -1,6 +1,6 @@
 #include "player/MarkReadout.h"
 
-#include "base/CentisecondsText.h"
+#include "base/ClockText.h"
 #include "controls/LevelStrip.h"
 #include "player/CutMarkSamples.h"
 
@@ -30,7 +30,7 @@ QString MarkReadout::text(const CutMarkSamples& marks)
     // The length is the difference of the figures shown, so that the line adds up.
     const qint64 length = end - start;
     return QStringLiteral("Mark %1 \u2013 %2 (%3.%4 s)")
-        .arg(centisecondsText(start), centisecondsText(end))
+        .arg(clockText(start), clockText(end))
         .arg(length / 100)
         .arg(length % 100, 2, 10, QChar(u'0'));
 }
@@ -59,8 +59,7 @@ QString MarkReadout::stripDescription(double firstSeconds, double endSeconds,
 {
     const QString mark = text(marks);
     return QStringLiteral("Showing %1 \u2013 %2; %3")
-        .arg(centisecondsText(std::llround(firstSeconds * 100)),
-             centisecondsText(std::llround(endSeconds * 100)),
+        .arg(clockText(std::llround(firstSeconds * 100)), clockText(std::llround(endSeconds * 100)),
              mark.isEmpty() ? QStringLiteral("No mark") : mark);
 }
 

@@ -1,6 +1,8 @@
 #include "surgery/Divide.h"
 
+#include "base/ClockText.h"
 #include "base/SurgeryError.h"
+#include "surgery/ClosingLines.h"
 #include "surgery/Copy.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/PartBoundaries.h"
@@ -17,17 +19,13 @@ using Frame = std::ptrdiff_t;
 // A cue sheet longer than this is no cue sheet.
 constexpr qint64 mostCueSheetBytes = 1 << 20;
 
-QString secondsText(double seconds)
-{
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
-}
-
 // How the request divides, as its messages name it.
 QString howText(const DivideRequest& request)
 {
     switch (request.mode) {
     case DivideMode::EqualParts:
-        return QStringLiteral("into %1 parts").arg(request.parts);
+        return request.parts == 1 ? QStringLiteral("into 1 part")
+                                  : QStringLiteral("into %1 parts").arg(request.parts);
     case DivideMode::Length:
         return QStringLiteral("into parts of %1").arg(secondsText(request.lengthSeconds));
     case DivideMode::AtPauses:
@@ -196,11 +194,7 @@ std::vector<Frame> movedToPauses(const DivideRequest& request, const AudioTimes&
     const MovedBoundaries moved = moveToNearestPauses(
         starts, findPauses(read, seconds, request.pauses), Frame(std::floor(window / seconds)));
     if (moved.unmoved > 0)
-        note = QStringLiteral("%1 of the %2 boundaries found no pause within %3 and stayed where "
-                              "they were.")
-                   .arg(moved.unmoved)
-                   .arg(starts.size())
-                   .arg(secondsText(window));
+        note = unmovedBoundariesNote(moved.unmoved, qsizetype(starts.size()), secondsText(window));
     return moved.frames;
 }
 

@@ -2,7 +2,11 @@
 
 #include "base/LenientNumber.h"
 #include "commands/ClipMarkButtons.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
+#include "commands/CutCommand.h"
+#include "commands/DivideCommand.h"
+#include "commands/JoinCommand.h"
+#include "commands/PathPickers.h"
 #include "controls/CustomControl.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
@@ -119,9 +123,15 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
                                qint64(double(ms) * marks->sampleRate() / 1000));
             });
     bindMarkKeys();
-    commands = new SurgeryCommands(
-        {this, &prompts, dialog.get(), channel.get(), marks, [this] { player->CloseFile(); }}, cut,
-        divide, join, this);
+    const CommandServices services{this,          &prompts, dialog.get(),
+                                   channel.get(), marks,    [this] { player->CloseFile(); }};
+    jobs = new CopyJobs(this, prompts, this);
+    // The cut shows its progress on the join panel's bar; the join's insert time is typed on the
+    // divide panel.
+    new CutCommand(services, *jobs, cut, *join.Progress, this);
+    new DivideCommand(services, *jobs, divide, this);
+    new JoinCommand(services, *jobs, join, {divide.txtTime, divide.Label2}, this);
+    new PathPickers(services, divide, join, this);
 
     wireEvents();
     Form_Load();
@@ -245,7 +255,7 @@ void frmMain::wireEvents()
     addAction(menuHolder->mnuTimeElapsed());
     addAction(menuHolder->mnuTimeRemaining());
 
-    connect(commands, &SurgeryCommands::copyFinished, this, [this] {
+    connect(jobs, &CopyJobs::copyFinished, this, [this] {
         if (closePending)
             QTimer::singleShot(0, this, &QWidget::close);
     });
@@ -308,7 +318,7 @@ void frmMain::bringToFront()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // A copy runs on: the window closes once it has put its files in place and reported.
-    if (commands->copyRunning()) {
+    if (jobs->copyRunning()) {
         closePending = true;
         event->ignore();
         return;

@@ -219,7 +219,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
-        const QString times = "give seconds (75, 75.5) or minutes and seconds (1:15, 1:15.5)";
+        const QString times = "give seconds (75, 75.5), minutes and seconds (1:15, 1:15.5) or "
+                              "hours, minutes and seconds (1:02:03.5)";
         QTest::newRow("nothing") << QStringList() << "no command given";
         QTest::newRow("only options") << words("--quiet") << "no command given";
         QTest::newRow("unknown command")

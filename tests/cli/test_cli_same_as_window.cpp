@@ -143,9 +143,12 @@ private slots:
         for (QString& argument : arguments)
             argument.replace(u'@', cliFolder.path() + u'/');
         const CliResult result = runCli(arguments);
-        // Only the line that tells where the files laid out before have gone.
+        // Only the line that names what was written, and the one that tells where the files laid
+        // out before have gone.
         static const QRegularExpression inTrash(
-            "^((The earlier \"[^\"]+\" is|\\d+ earlier parts are) in the trash\\.\n)?$");
+            "^(Saved \"cut\\.mp3\" \\(0:\\d\\d\\.\\d\\d\\)|Wrote (1 part|[2-9] parts) into \"parts\"|"
+            "\"song\\.mp3\" now plays 0:\\d\\d\\.\\d\\d)\\.\n"
+            "((The earlier \"[^\"]+\" is|\\d+ earlier parts are) in the trash\\.\n)?$");
         QVERIFY2(inTrash.match(QString::fromUtf8(result.err)).hasMatch(), result.err.constData());
         QCOMPARE(result.exitCode, 0);
 
@@ -192,8 +195,11 @@ private slots:
 
         const CliResult result =
             runCli({"cut", song, folder.filePath("cut.mp3"), "--from", from, "--to", to});
-        // The cut.mp3 laid out before goes to the trash.
-        QCOMPARE(result.err, QByteArray("The earlier \"cut.mp3\" is in the trash.\n"));
+        // The cut is named, and the cut.mp3 laid out before goes to the trash.
+        QVERIFY2(result.err.startsWith("Saved \"cut.mp3\" (0:0"), result.err.constData());
+        QVERIFY2(result.err.endsWith(").\nThe earlier \"cut.mp3\" is in the trash.\n"),
+                 result.err.constData());
+        QCOMPARE(result.err.count('\n'), 2);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(readFile(folder.filePath("cut.mp3")), readFile(byEngine));
         // The fraction counts: the whole seconds alone cut elsewhere.

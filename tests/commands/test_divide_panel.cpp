@@ -13,6 +13,7 @@
 #include "surgery/CutOrDivide.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -133,7 +134,7 @@ private slots:
             << 0 << Boxes{{"txtNumDivide", "4"}, {"chkNearPause", "on"}, {"txtNearPause", "3"}}
             << QByteArray() << 4 << "Lecture (1/4)"
             << divided + "\n1 of the 3 boundaries found no pause within 3 seconds and stayed "
-                         "where they were.";
+                         "where it was.";
     }
     void eachWayWritesItsParts()
     {
@@ -158,7 +159,11 @@ private slots:
         }
         rig.press();
 
-        QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(message)});
+        // The closing box names the parts written on its second line, before any note.
+        QStringList lines = message.split(u'\n');
+        lines.insert(
+            1, QString("Wrote %1 parts into \"%2\".").arg(parts).arg(QFileInfo(folder).fileName()));
+        QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(lines.join(u'\n'))});
         QCOMPARE(folderEntries(folder).size(), parts);
         // The parts end at their samples: played in a row they give the recording's samples.
         const QString difference = differenceBeyondOneLsb(

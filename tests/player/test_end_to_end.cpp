@@ -11,6 +11,7 @@
 #include "playback/cMCI.h"
 #include "player/CutMarkSamples.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,8 +68,13 @@ private slots:
         drive::cutTo(rig.window, rig.prompts, target);
 
         QCOMPARE(rig.prompts.messages().size(), 1);
+        // The mark is set while playing: the cut's length is read from the file written.
+        const qint64 ms = Mp3FrameIndex::ofFile(target).lengthMs();
         QCOMPARE(rig.prompts.messages()[0].text,
-                 QString("Part of music has been saved successfully"));
+                 QString("Part of music has been saved successfully\nSaved \"%1\" (0:%2.%3).")
+                     .arg(QFileInfo(target).fileName())
+                     .arg(ms / 1000, 2, 10, QChar(u'0'))
+                     .arg(ms % 1000 / 10, 2, 10, QChar(u'0')));
         QCOMPARE(rig.prompts.messages()[0].title, QString("Finish"));
         // From the mark's first sample to its last.
         const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);

@@ -7,6 +7,7 @@
 #include "SpecialFiles.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
+#include "base/ClockText.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3FrameIndex.h"
@@ -32,6 +33,12 @@
 class TestBadInput : public QObject
 {
     Q_OBJECT
+
+    // How long a file written plays, as a closing box names it.
+    static QString playLength(const QString& file)
+    {
+        return clockTextOfMs(Mp3FrameIndex::ofFile(file).lengthMs());
+    }
 
     struct Rig : RealMediaWindowRig
     {
@@ -99,7 +106,7 @@ class TestBadInput : public QObject
     // The refusal of every job's source that is no regular file; FILE stands for its path.
     static QString notAFile(const QString& file = "FILE")
     {
-        return QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+        return QString("Cannot read \"%1\": the path names a folder or a device, not a file.")
             .arg(file);
     }
 
@@ -162,9 +169,11 @@ void TestBadInput::cutOfABadSource_data()
     // The frames place the times, whatever the play length in whole seconds: 0 s to 1 s of a
     // 0.6 s file is all of it.
     QTest::newRow("shorter than one second")
-        << "short" << false << "Part of music has been saved successfully" << true;
+        << "short" << false
+        << "Part of music has been saved successfully\nSaved \"part.mp3\" (LENGTH)." << true;
     QTest::newRow("truncated MP3")
-        << "truncated" << false << "Part of music has been saved successfully" << true;
+        << "truncated" << false
+        << "Part of music has been saved successfully\nSaved \"part.mp3\" (LENGTH)." << true;
 }
 
 void TestBadInput::cutOfABadSource()
@@ -196,6 +205,8 @@ void TestBadInput::cutOfABadSource()
         QCOMPARE(rig.messages(), QStringList{errorBox(message)});
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
     } else {
+        // The cut plays as long as its mark, which the file's end may have shortened.
+        message.replace("LENGTH", playLength(rig.path("part.mp3")));
         QCOMPARE(rig.messages(), QStringList{finishBox(message)});
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList{"+part.mp3"});
         QCOMPARE(readFile(rig.path("part.mp3")), sampleCutBytes(song, mark.start(), mark.end()));
@@ -244,7 +255,8 @@ void TestBadInput::divideOfABadSource_data()
     QTest::addColumn<QString>("message"); // FILE stands for the source
     QTest::addColumn<QStringList>("changes");
 
-    const QString divided = "Your file has been divided successfully";
+    const QString divided =
+        "Your file has been divided successfully\nWrote 2 parts into \"parts\".";
     QTest::newRow("missing file") << "missing"
                                   << "Cannot read \"FILE\": the file does not exist."
                                   << QStringList();
@@ -339,7 +351,8 @@ void TestBadInput::typedPartCounts_data()
                            << 0;
     QTest::newRow("1e10") << "1e10"
                           << "Cannot divide into 1e10 parts: the number is too large." << 0;
-    const QString divided = "Your file has been divided successfully";
+    const QString divided =
+        "Your file has been divided successfully\nWrote 3 parts into \"parts\".";
     QTest::newRow("blanks before 3") << "  3" << divided << 3;
     QTest::newRow("3e0") << "3e0" << divided << 3;
 }
@@ -381,8 +394,12 @@ void TestBadInput::joinOfBadFiles_data()
     const QString missing1 = "Cannot read \"FILE1\": the file does not exist.";
     // File 1, replaced, goes to the trash.
     const QString inTrash = "\nThe earlier \"one.mp3\" is in the trash.";
-    const QString ending = "File has been attached as a ending successfully" + inTrash;
-    const QString middling = "File has been attached as a middling successfully" + inTrash;
+    // The second line: file 1's new length.
+    const QString ending =
+        "File has been attached as a ending successfully\n\"one.mp3\" now plays 0:02.50." + inTrash;
+    const QString middling =
+        "File has been attached as a middling successfully\n\"one.mp3\" now plays 0:04.01." +
+        inTrash;
     const int start = 0, end = 1, middle = 2;
     QTest::newRow("file 1 missing") << end << "missing"
                                     << "mp3" << missing1 << QStringList();
@@ -507,8 +524,9 @@ void TestBadInput::typedInsertTimes()
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
     } else {
         QCOMPARE(rig.messages(),
-                 QStringList{finishBox("File has been attached as a middling successfully\nThe "
-                                       "earlier \"one.mp3\" is in the trash.")});
+                 QStringList{finishBox("File has been attached as a middling successfully\n"
+                                       "\"one.mp3\" now plays 0:02.50.\nThe earlier \"one.mp3\" "
+                                       "is in the trash.")});
         QCOMPARE(withoutHeaderFrame(readFile(file1), mp3()),
                  withoutHeaderFrame(mp3().left(head) + contentOf("text") + mp3().mid(head), mp3()));
     }
@@ -601,10 +619,13 @@ void TestBadInput::oddNamesWorkEverywhere()
     drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
-             (QStringList{finishBox("Part of music has been saved successfully"),
-                          finishBox("Your file has been divided successfully"),
-                          finishBox("File has been attached as a middling successfully\nThe "
-                                    "earlier \"" +
+             (QStringList{finishBox("Part of music has been saved successfully\nSaved \"cut " +
+                                    name + "\" (" + playLength(cut) + ")."),
+                          finishBox("Your file has been divided successfully\nWrote 2 parts into "
+                                    "\"" +
+                                    folderName + "\"."),
+                          finishBox("File has been attached as a middling successfully\n\"" + name +
+                                    "\" now plays " + playLength(song) + ".\nThe earlier \"" +
                                     name + "\" is in the trash.")}));
     // The cut is the cut of its mark's samples; the parts hold their own tags, the rest is the
     // song's bytes.

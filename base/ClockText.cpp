@@ -1,6 +1,6 @@
-#include "base/CentisecondsText.h"
+#include "base/ClockText.h"
 
-QString centisecondsText(qint64 centiseconds)
+QString clockText(qint64 centiseconds)
 {
     const qint64 seconds = centiseconds / 100;
     const QString tail = QStringLiteral("%1.%2")
@@ -12,4 +12,14 @@ QString centisecondsText(qint64 centiseconds)
         .arg(seconds / 3600)
         .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
         .arg(tail);
+}
+
+QString clockTextOfMs(qint64 milliseconds)
+{
+    return clockText(milliseconds / 10);
+}
+
+QString secondsText(double seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
