@@ -121,7 +121,7 @@ private slots:
         QTest::newRow("join, quiet") << "join" << true << "";
         QTest::newRow("cut over an existing name")
             << "cut" << false
-            << "Saved \"cut.mp3\" (0:03.99).\nThe earlier \"cut.mp3\" is in the trash.\n";
+            << "Saved \"cut.mp3\" (0:04.00).\nThe earlier \"cut.mp3\" is in the trash.\n";
         QTest::newRow("divide over existing parts")
             << "divide" << false
             << "Wrote 3 parts into \"%1\".\n2 earlier parts are in the trash.\n";

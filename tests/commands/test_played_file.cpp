@@ -85,7 +85,7 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile_data()
     QTest::newRow("cut onto it") << "cut"
                                  << "song.mp3"
                                  << "Part of music has been saved successfully\nSaved "
-                                    "\"song.mp3\" (0:00.99)." +
+                                    "\"song.mp3\" (0:01.00)." +
                                         inTrash.arg("song.mp3");
 }
 
@@ -182,7 +182,7 @@ void TestPlayedFile::jobThatWritesElsewhereLeavesThePlayerAlone()
                       "trash."),
             finishBox("Your file has been divided successfully\nWrote 2 parts into \"parts\"."),
             finishBox(
-                "Part of music has been saved successfully\nSaved \"clip.mp3\" (0:00.99).")}));
+                "Part of music has been saved successfully\nSaved \"clip.mp3\" (0:01.00).")}));
     QVERIFY(rig.window.Timer1()->isActive());
     QVERIFY(cMCI().Mode().startsWith("playing"));
     QVERIFY(cut.Pos->ClipMarkVisible());
