@@ -2,6 +2,7 @@
 // silences, its filling in, its zoom, pan and paging, the waveform, the ruler, the mark over it,
 // where it lies and how assistive technology names it.
 #include "StripPixels.h"
+#include "StripWheel.h"
 #include "controls/LevelStrip.h"
 #include "controls/RulerTicks.h"
 #include "controls/SeekLine.h"
@@ -65,14 +66,6 @@ std::shared_ptr<FrameLevels> speechLevels()
 }
 
 const QColor NotYetKnown(72, 72, 72);
-
-void turnWheel(QWidget* widget, int x, int notches, Qt::KeyboardModifiers modifiers = {})
-{
-    const QPointF at(x, LevelStrip::StripHeight / 2);
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "PausedRecording.h"
 #include "SpeechLikeMp3.h"
 #include "StripPixels.h"
+#include "StripWheel.h"
 #include "WindowRig.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
@@ -46,14 +47,6 @@ std::pair<double, double> describedSpan(const LevelStrip* strip)
     if (!match.hasMatch())
         qFatal("the strip's description reads %s", qPrintable(strip->accessibleDescription()));
     return {secondsOf(match.captured(1)), secondsOf(match.captured(2))};
-}
-
-void turnWheel(QWidget* widget, int x, int notches, Qt::KeyboardModifiers modifiers = {})
-{
-    const QPointF at(x, LevelStrip::StripHeight / 2);
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
 }
 
 } // namespace
