@@ -1,7 +1,6 @@
 #include "mp3/FrameLevelBlocks.h"
 
 #include <algorithm>
-#include <cmath>
 
 FrameLevelBlocks::FrameLevelBlocks(std::shared_ptr<const FrameLevels> levels, float quietestDb)
     : m_levels(std::move(levels)),
@@ -23,7 +22,8 @@ FrameLevelBlocks::Steps FrameLevelBlocks::stepsOf(qsizetype first, qsizetype end
 {
     Steps steps;
     for (qsizetype k = first; k < end; ++k) {
-        const auto step = unsigned(std::lround(-m_levels->peakDb(k) / FrameLevels::stepDb));
+        // A level is a whole number of steps, so the division is exact.
+        const auto step = unsigned(-m_levels->peakDb(k) / FrameLevels::stepDb);
         steps.add({step, std::min(step, m_ceiling)});
     }
     return steps;

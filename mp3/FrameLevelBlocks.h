@@ -12,7 +12,7 @@
 class FrameLevelBlocks
 {
 public:
-    static constexpr qsizetype blockFrames = 256;
+    static constexpr qsizetype blockFrames = 64;
 
     // quietestDb as FrameLevels::summary takes it, the same for every range.
     FrameLevelBlocks(std::shared_ptr<const FrameLevels> levels, float quietestDb);

@@ -208,7 +208,7 @@ private slots:
         QTest::addColumn<qsizetype>("first");
         QTest::addColumn<qsizetype>("end");
         QTest::newRow("within a block") << qsizetype(10) << qsizetype(200);
-        QTest::newRow("one whole block") << qsizetype(256) << qsizetype(512);
+        QTest::newRow("one whole block") << qsizetype(64) << qsizetype(128);
         QTest::newRow("ragged ends") << qsizetype(100) << qsizetype(3000);
         QTest::newRow("the whole file") << qsizetype(0) << qsizetype(5000);
         QTest::newRow("past the frames levelled") << qsizetype(3500) << qsizetype(4900);
