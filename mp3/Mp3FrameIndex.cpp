@@ -207,6 +207,19 @@ bool Mp3FrameIndex::takeFrames(ByteWindow& file, const Mp3StreamScan& scan)
     return true;
 }
 
+// Whether the bytes up to the end of the first frame name a header frame, which the decoder may
+// take for one where we do not, and then trim the start.
+bool Mp3FrameIndex::namesAHeaderFrame(ByteWindow& file) const
+{
+    const qint64 end = m_frames.front().end();
+    const QByteArray bytes = file.copy(m_tags.audioStart, end - m_tags.audioStart);
+    for (const char* tag : {"Xing", "Info", "VBRI", "LAME"}) {
+        if (bytes.indexOf(tag) >= 0)
+            return true;
+    }
+    return false;
+}
+
 // A scan that stopped early tells the clock up to where it stopped when where the clock starts is
 // known without the frames after it: at the start of a stream without a header frame, which the
 // decoder does not trim, or where a header frame proves the file whole. Whether the file is MP3 is
@@ -217,7 +230,7 @@ bool Mp3FrameIndex::takeClockedPrefix(ByteWindow& file, const Mp3StreamScan& sca
         m_readEnd = m_frames.back().end();
         findHeaderFrame(file);
         std::optional<qint64> skipped;
-        if (!m_headerFrame && scan.encoderDelay < 0)
+        if (!m_headerFrame && scan.encoderDelay < 0 && !namesAHeaderFrame(file))
             skipped = 0;
         else if (m_headerFrame && !m_headerFrame->playsAsAudio)
             skipped = provenSkippedSamples(m_headerFrame->info, m_headerFrame->offset, m_tags);
