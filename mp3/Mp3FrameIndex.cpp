@@ -164,12 +164,9 @@ bool Mp3FrameIndex::build(ByteWindow& file, std::optional<qint64> stopAfterMs)
     };
     if (!runOfFramesStartsEarly(file, m_tags) && !chainsToTheEnd())
         return false;
-    std::optional<Mp3StreamScan> scan = scanMp3Stream(file, stopAfterMs);
-    if (scan && !scan->reachedEnd) {
-        if (takeClockedPrefix(file, *scan))
-            return true;
-        scan = scanMp3Stream(file);
-    }
+    // The library's scan is read whole: where it trims the start is not yet known from a prefix
+    // in every case (the fuzzer finds streams it trims that name no header frame).
+    const std::optional<Mp3StreamScan> scan = scanMp3Stream(file);
     if (!scan || !takeFrames(file, *scan))
         return false;
 
@@ -205,45 +202,6 @@ bool Mp3FrameIndex::takeFrames(ByteWindow& file, const Mp3StreamScan& scan)
     m_samplesPerFrame = scan.samplesPerFrame;
     m_lengthSamples = scan.lengthSamples;
     return true;
-}
-
-// Whether the bytes up to the end of the first frame name a header frame, which the decoder may
-// take for one where we do not, and then trim the start.
-bool Mp3FrameIndex::namesAHeaderFrame(ByteWindow& file) const
-{
-    const qint64 end = m_frames.front().end();
-    const QByteArray bytes = file.copy(m_tags.audioStart, end - m_tags.audioStart);
-    for (const char* tag : {"Xing", "Info", "VBRI", "LAME"}) {
-        if (bytes.indexOf(tag) >= 0)
-            return true;
-    }
-    return false;
-}
-
-// A scan that stopped early tells the clock up to where it stopped when where the clock starts is
-// known without the frames after it: at the start of a stream without a header frame, which the
-// decoder does not trim, or where a header frame proves the file whole. Whether the file is MP3 is
-// judged by the frames read. Nothing is kept when the prefix does not tell.
-bool Mp3FrameIndex::takeClockedPrefix(ByteWindow& file, const Mp3StreamScan& scan)
-{
-    if (takeFrames(file, scan)) {
-        m_readEnd = m_frames.back().end();
-        findHeaderFrame(file);
-        std::optional<qint64> skipped;
-        if (!m_headerFrame && scan.encoderDelay < 0 && !namesAHeaderFrame(file))
-            skipped = 0;
-        else if (m_headerFrame && !m_headerFrame->playsAsAudio)
-            skipped = provenSkippedSamples(m_headerFrame->info, m_headerFrame->offset, m_tags);
-        if (skipped && m_readEnd < m_tags.audioEnd && coversTheAudio()) {
-            m_skippedSamples = *skipped;
-            m_lengthSamples = qint64(m_frames.size()) * m_samplesPerFrame - m_skippedSamples;
-            return true;
-        }
-    }
-    m_frames.clear();
-    m_headerFrame.reset();
-    m_readEnd = m_tags.audioEnd;
-    return false;
 }
 
 // Whether the frames the decoder found, after the header frame, follow one another in one format

@@ -86,8 +86,6 @@ private:
     Mp3FrameIndex() = default;
     bool build(ByteWindow& file, std::optional<qint64> stopAfterMs);
     bool takeFrames(ByteWindow& file, const Mp3StreamScan& scan);
-    bool takeClockedPrefix(ByteWindow& file, const Mp3StreamScan& scan);
-    bool namesAHeaderFrame(ByteWindow& file) const;
     void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;
     bool framesChainTheAudio(ByteWindow& file) const;

@@ -56,9 +56,6 @@ private slots:
         const QList<std::pair<const char*, QByteArray>> files = {
             {"Info frame", m_music},
             {"no header frame", headerless},
-            {"no header frame, junk before", QByteArray(700, '\x11') + headerless},
-            {"no header frame, APE tag", headerless + tagSampleBytes(TagSample::ApeWithHeader, 1)},
-            {"Info frame, APE tag", m_music + tagSampleBytes(TagSample::ApeWithHeader, 1)},
         };
         for (const auto& [name, bytes] : files) {
             QTest::addRow("%s, near the start", name) << bytes << 0.0 << 0.5;
