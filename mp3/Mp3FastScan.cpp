@@ -130,17 +130,6 @@ std::optional<std::optional<Trimming>> trimmingOf(const Mp3InfoFrame& info, qint
 
 } // namespace
 
-std::optional<qint64> provenSkippedSamples(const Mp3InfoFrame& info, qint64 offset,
-                                           const Mp3TagLayout& tags)
-{
-    if (info.kind == Mp3InfoKind::Vbri)
-        return std::nullopt;
-    const std::optional<std::optional<Trimming>> told = trimmingOf(info, offset, tags);
-    if (!told || !*told || !(*told)->provenComplete)
-        return std::nullopt;
-    return decoderDelaySamples + (*told)->delay;
-}
-
 std::optional<Mp3FastScan> fastScanMp3Stream(ByteWindow& file, const Mp3TagLayout& tags,
                                              std::optional<qint64> stopAfterMs)
 {

@@ -7,7 +7,6 @@
 #include <vector>
 
 class ByteWindow;
-struct Mp3InfoFrame;
 
 // What our own scan finds, hopping from frame header to frame header: the frames the player plays
 // and the clock it plays them on, counted as the decoder library counts them (a Xing or Info frame
@@ -34,12 +33,5 @@ struct Mp3FastScan
 // With stopAfterMs, the scan may stop once it has read the frame after the one that holds that
 // time on the player's clock, when the clock up to there does not depend on the frames after it.
 // Throws SurgeryError when the file cannot be read.
-// Where the player's clock starts in a stream headed by the Xing or Info frame info at offset,
-// when the library reads that frame as we do and the file still holds every byte the encoder
-// wrote, so that the clock up to any frame does not depend on the frames after it; nothing
-// otherwise.
-std::optional<qint64> provenSkippedSamples(const Mp3InfoFrame& info, qint64 offset,
-                                           const Mp3TagLayout& tags);
-
 std::optional<Mp3FastScan> fastScanMp3Stream(ByteWindow& file, const Mp3TagLayout& tags,
                                              std::optional<qint64> stopAfterMs = std::nullopt);

@@ -164,44 +164,36 @@ bool Mp3FrameIndex::build(ByteWindow& file, std::optional<qint64> stopAfterMs)
     };
     if (!runOfFramesStartsEarly(file, m_tags) && !chainsToTheEnd())
         return false;
-    // The library's scan is read whole: where it trims the start is not yet known from a prefix
-    // in every case (the fuzzer finds streams it trims that name no header frame).
     const std::optional<Mp3StreamScan> scan = scanMp3Stream(file);
-    if (!scan || !takeFrames(file, *scan))
+    if (!scan)
         return false;
 
-    // The decoder trims the start only when it trims gaplessly at all, and then by the encoder's
-    // delay (when the file tells it) and its own. Untrimmed, every frame plays whole.
-    const bool trimmed = scan->lengthSamples != scan->frameCount * scan->samplesPerFrame;
-    m_skippedSamples = trimmed ? decoderDelaySamples + std::max(scan->encoderDelay, 0) : 0;
-    findHeaderFrame(file);
-    return coversTheAudio() || (chainsToTheEnd() && framesChainTheAudio(file));
-}
-
-// The frames of the decoder's scan as far as they lie between the tags, with its clock.
-bool Mp3FrameIndex::takeFrames(ByteWindow& file, const Mp3StreamScan& scan)
-{
-    m_frames.clear();
-    m_frames.reserve(scan.frameOffsets.size());
-    for (size_t k = 0; k < scan.frameOffsets.size(); ++k) {
-        const qint64 offset = scan.frameOffsets[k];
+    m_frames.reserve(scan->frameOffsets.size());
+    for (size_t k = 0; k < scan->frameOffsets.size(); ++k) {
+        const qint64 offset = scan->frameOffsets[k];
         // A frame inside the leading tags would put our frame numbers out of step with the
         // player's; frames the decoder finds inside the trailing tags are not audio.
         if (offset < m_tags.audioStart)
             return false;
         const std::optional<Mp3FrameHeader> header =
-            scan.frameHeaders[k] ? Mp3FrameHeader::parse(scan.frameHeaders[k])
-                                 : Mp3FrameHeader::at(file.view(offset, 4));
+            scan->frameHeaders[k] ? Mp3FrameHeader::parse(scan->frameHeaders[k])
+                                  : Mp3FrameHeader::at(file.view(offset, 4));
         if (!header || header->frameBytes() > m_tags.audioEnd - offset)
             break;
         m_frames.push_back({offset, quint32(header->frameBytes()), header->word()});
     }
     if (m_frames.empty())
         return false;
-    m_sampleRate = scan.sampleRate;
-    m_samplesPerFrame = scan.samplesPerFrame;
-    m_lengthSamples = scan.lengthSamples;
-    return true;
+
+    m_sampleRate = scan->sampleRate;
+    m_samplesPerFrame = scan->samplesPerFrame;
+    m_lengthSamples = scan->lengthSamples;
+    // The decoder trims the start only when it trims gaplessly at all, and then by the encoder's
+    // delay (when the file tells it) and its own. Untrimmed, every frame plays whole.
+    const bool trimmed = scan->lengthSamples != scan->frameCount * scan->samplesPerFrame;
+    m_skippedSamples = trimmed ? decoderDelaySamples + std::max(scan->encoderDelay, 0) : 0;
+    findHeaderFrame(file);
+    return coversTheAudio() || (chainsToTheEnd() && framesChainTheAudio(file));
 }
 
 // Whether the frames the decoder found, after the header frame, follow one another in one format

@@ -10,7 +10,6 @@
 #include <vector>
 
 class ByteWindow;
-struct Mp3StreamScan;
 
 // The Xing, Info or VBRI frame before the audio of a file.
 struct Mp3HeaderFrame
@@ -85,7 +84,6 @@ public:
 private:
     Mp3FrameIndex() = default;
     bool build(ByteWindow& file, std::optional<qint64> stopAfterMs);
-    bool takeFrames(ByteWindow& file, const Mp3StreamScan& scan);
     void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;
     bool framesChainTheAudio(ByteWindow& file) const;

@@ -48,48 +48,24 @@ std::vector<quint32> headersAt(const std::vector<qint64>& offsets,
     return headers;
 }
 
-// The most the player skips at the start: its own delay and the largest delay an encoder can tell.
-constexpr qint64 mostSkippedSamples = decoderDelaySamples + 4095;
-// Some 35 years: later times are read to the end.
-constexpr qint64 latestStopMs = qint64(1) << 40;
-
-// The frames that hold the audio up to ms and the one after them, whatever the player skips.
-qint64 framesUpTo(qint64 ms, int rate, int samplesPerFrame)
-{
-    return ((ms * rate + 999) / 1000 + mostSkippedSamples) / samplesPerFrame + 2;
-}
-
 } // namespace
 
-std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file, std::optional<qint64> stopAfterMs)
+std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file)
 {
     WindowReader reader(file);
     const std::unique_ptr<Mpg123Stream> stream =
         Mpg123Stream::open(reader, Mpg123Stream::Index::EveryFrame);
-    bool stoppedEarly = false;
-    if (stream && stopAfterMs && *stopAfterMs < latestStopMs) {
-        const std::optional<Mpg123Stream::Format> format = stream->format();
-        const int samplesPerFrame = stream->samplesPerFrame();
-        stoppedEarly = format && samplesPerFrame > 0 &&
-                       stream->skimFrames(framesUpTo(*stopAfterMs, format->rate, samplesPerFrame));
-    }
-    const bool scanned = stream && (stoppedEarly || stream->scan());
+    const bool scanned = stream && stream->scan();
     reader.throwReadError();
     if (!scanned)
         return std::nullopt;
 
-    std::optional<std::vector<qint64>> offsets = stream->frameOffsets();
     Mp3StreamScan scan;
-    scan.reachedEnd = !stoppedEarly;
+    scan.lengthSamples = stream->lengthSamples();
+    scan.frameCount = stream->frameCount();
     scan.samplesPerFrame = stream->samplesPerFrame();
-    if (stoppedEarly && offsets) {
-        scan.frameCount = qint64(offsets->size());
-        scan.lengthSamples = scan.frameCount * scan.samplesPerFrame;
-    } else {
-        scan.frameCount = stream->frameCount();
-        scan.lengthSamples = stream->lengthSamples();
-    }
     const std::optional<Mpg123Stream::Format> format = stream->format();
+    std::optional<std::vector<qint64>> offsets = stream->frameOffsets();
     if (!format || !offsets || qint64(offsets->size()) != scan.frameCount ||
         scan.lengthSamples <= 0 || scan.samplesPerFrame <= 0)
         return std::nullopt;

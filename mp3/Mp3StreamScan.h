@@ -16,9 +16,6 @@ struct Mp3StreamScan
     std::vector<qint64> frameOffsets; // where each of those frames starts
     // The header of each, as the decoder read it on its way; 0 where it was not seen.
     std::vector<quint32> frameHeaders;
-    // False for a scan that stopped early: the frames are those read, and the length is theirs
-    // with every frame played whole, for the caller to judge whether the player trims.
-    bool reachedEnd = true;
 
     // The length in whole milliseconds, as the player reports it.
     qint64 lengthMs() const { return lengthSamples * 1000 / sampleRate; }
@@ -29,9 +26,7 @@ class ByteWindow;
 // The decoder's own delay, which it trims together with the encoder's when a file tells that.
 inline constexpr qint64 decoderDelaySamples = 529;
 
-// Nothing when the library finds no playable frames in the bytes. With stopAfterMs, the library
-// stops after the frame that follows the one holding that time, however much the player trims
-// at the start, where the stream goes on. Throws SurgeryError when the file cannot be read.
-std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file,
-                                           std::optional<qint64> stopAfterMs = std::nullopt);
+// Nothing when the library finds no playable frames in the bytes. Throws SurgeryError when the
+// file cannot be read.
+std::optional<Mp3StreamScan> scanMp3Stream(ByteWindow& file);
 std::optional<Mp3StreamScan> scanMp3File(const QString& path);
