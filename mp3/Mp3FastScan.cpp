@@ -89,17 +89,6 @@ private:
     int m_unpaddedBytes = 0;
 };
 
-// A first frame that names a header frame which our reading did not take for one, where the
-// library might.
-bool mayHoldAHeaderFrame(QByteArrayView frame)
-{
-    for (const char* tag : {"Xing", "Info", "VBRI", "LAME"}) {
-        if (frame.indexOf(QByteArrayView(tag)) >= 0)
-            return true;
-    }
-    return false;
-}
-
 // The Xing or Info frame's word on how the library trims the stream gaplessly.
 struct Trimming
 {
@@ -157,7 +146,7 @@ std::optional<Mp3FastScan> fastScanMp3Stream(ByteWindow& file, const Mp3TagLayou
         trimming = *told;
         if (info->kind != Mp3InfoKind::Vbri)
             at += first->frameBytes();
-    } else if (mayHoldAHeaderFrame(file.view(at, first->frameBytes()))) {
+    } else if (namesAHeaderFrame(file.view(at, first->frameBytes()))) {
         return std::nullopt;
     }
 

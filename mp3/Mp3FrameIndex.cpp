@@ -164,36 +164,66 @@ bool Mp3FrameIndex::build(ByteWindow& file, std::optional<qint64> stopAfterMs)
     };
     if (!runOfFramesStartsEarly(file, m_tags) && !chainsToTheEnd())
         return false;
-    const std::optional<Mp3StreamScan> scan = scanMp3Stream(file);
-    if (!scan)
+    std::optional<Mp3StreamScan> scan = scanMp3Stream(file, stopAfterMs);
+    if (scan && !scan->reachedEnd) {
+        if (takeClockedPrefix(file, *scan))
+            return true;
+        scan = scanMp3Stream(file);
+    }
+    if (!scan || !takeFrames(file, *scan))
         return false;
+    m_skippedSamples = scan->skippedSamples;
+    findHeaderFrame(file);
+    return coversTheAudio() || (chainsToTheEnd() && framesChainTheAudio(file));
+}
 
-    m_frames.reserve(scan->frameOffsets.size());
-    for (size_t k = 0; k < scan->frameOffsets.size(); ++k) {
-        const qint64 offset = scan->frameOffsets[k];
+// The frames of the decoder's scan as far as they lie between the tags, with its clock.
+bool Mp3FrameIndex::takeFrames(ByteWindow& file, const Mp3StreamScan& scan)
+{
+    m_frames.clear();
+    m_frames.reserve(scan.frameOffsets.size());
+    for (size_t k = 0; k < scan.frameOffsets.size(); ++k) {
+        const qint64 offset = scan.frameOffsets[k];
         // A frame inside the leading tags would put our frame numbers out of step with the
         // player's; frames the decoder finds inside the trailing tags are not audio.
         if (offset < m_tags.audioStart)
             return false;
         const std::optional<Mp3FrameHeader> header =
-            scan->frameHeaders[k] ? Mp3FrameHeader::parse(scan->frameHeaders[k])
-                                  : Mp3FrameHeader::at(file.view(offset, 4));
+            scan.frameHeaders[k] ? Mp3FrameHeader::parse(scan.frameHeaders[k])
+                                 : Mp3FrameHeader::at(file.view(offset, 4));
         if (!header || header->frameBytes() > m_tags.audioEnd - offset)
             break;
         m_frames.push_back({offset, quint32(header->frameBytes()), header->word()});
     }
     if (m_frames.empty())
         return false;
+    m_sampleRate = scan.sampleRate;
+    m_samplesPerFrame = scan.samplesPerFrame;
+    m_lengthSamples = scan.lengthSamples;
+    return true;
+}
 
-    m_sampleRate = scan->sampleRate;
-    m_samplesPerFrame = scan->samplesPerFrame;
-    m_lengthSamples = scan->lengthSamples;
-    // The decoder trims the start only when it trims gaplessly at all, and then by the encoder's
-    // delay (when the file tells it) and its own. Untrimmed, every frame plays whole.
-    const bool trimmed = scan->lengthSamples != scan->frameCount * scan->samplesPerFrame;
-    m_skippedSamples = trimmed ? decoderDelaySamples + std::max(scan->encoderDelay, 0) : 0;
-    findHeaderFrame(file);
-    return coversTheAudio() || (chainsToTheEnd() && framesChainTheAudio(file));
+// A scan that stopped early tells the clock up to where it stopped when the stream has no header
+// frame, neither one we read nor one the library may have taken, and the player skips nothing at
+// its start: then no frame after it can move the clock. Whether the file is MP3 is judged by the
+// frames read. Nothing is kept when the prefix does not tell.
+bool Mp3FrameIndex::takeClockedPrefix(ByteWindow& file, const Mp3StreamScan& scan)
+{
+    if (scan.skippedSamples == 0 && scan.encoderDelay < 0 && takeFrames(file, scan)) {
+        m_readEnd = m_frames.back().end();
+        m_skippedSamples = 0;
+        findHeaderFrame(file);
+        const Mp3Frame& first = m_frames.front();
+        const bool untold =
+            !m_headerFrame &&
+            !namesAHeaderFrame(file.view(m_tags.audioStart, first.end() - m_tags.audioStart));
+        if (untold && m_readEnd < m_tags.audioEnd && coversTheAudio())
+            return true;
+    }
+    m_frames.clear();
+    m_headerFrame.reset();
+    m_readEnd = m_tags.audioEnd;
+    return false;
 }
 
 // Whether the frames the decoder found, after the header frame, follow one another in one format

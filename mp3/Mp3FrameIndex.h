@@ -10,6 +10,7 @@
 #include <vector>
 
 class ByteWindow;
+struct Mp3StreamScan;
 
 // The Xing, Info or VBRI frame before the audio of a file.
 struct Mp3HeaderFrame
@@ -84,6 +85,8 @@ public:
 private:
     Mp3FrameIndex() = default;
     bool build(ByteWindow& file, std::optional<qint64> stopAfterMs);
+    bool takeFrames(ByteWindow& file, const Mp3StreamScan& scan);
+    bool takeClockedPrefix(ByteWindow& file, const Mp3StreamScan& scan);
     void findHeaderFrame(ByteWindow& file);
     bool coversTheAudio() const;
     bool framesChainTheAudio(ByteWindow& file) const;

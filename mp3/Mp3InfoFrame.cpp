@@ -162,3 +162,12 @@ quint16 lameTagCrc(QByteArrayView frame, int lameOffset, LameCrcSpan span)
     }
     return lameCrc16(span190);
 }
+
+bool namesAHeaderFrame(QByteArrayView bytes)
+{
+    for (const char* tag : {"Xing", "Info", "VBRI", "LAME"}) {
+        if (bytes.indexOf(QByteArrayView(tag)) >= 0)
+            return true;
+    }
+    return false;
+}

@@ -90,6 +90,9 @@ struct Mp3InfoFrame
 // The frame that starts bytes (which may run on past it), read as decoders read it; nothing when
 // it is an ordinary audio frame.
 std::optional<Mp3InfoFrame> parseInfoFrame(QByteArrayView bytes);
+// Whether the bytes name a header frame anywhere (a Xing, Info, VBRI or LAME tag): the decoder
+// library may take a frame for one where parseInfoFrame does not.
+bool namesAHeaderFrame(QByteArrayView bytes);
 
 // CRC-16 as LAME computes it (polynomial 0x8005, bits reflected, starting from crc).
 quint16 lameCrc16(QByteArrayView bytes, quint16 crc = 0);

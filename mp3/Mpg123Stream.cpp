@@ -68,6 +68,33 @@ bool Mpg123Stream::scan()
     return mpg123_scan(m_handle.get()) == MPG123_OK;
 }
 
+bool Mpg123Stream::skimFrames(qint64 count)
+{
+    for (;;) {
+        off_t* offsets = nullptr;
+        off_t step = 0;
+        size_t fill = 0;
+        if (mpg123_index(m_handle.get(), &offsets, &step, &fill) != MPG123_OK || step != 1)
+            return false;
+        if (qint64(fill) >= count)
+            return true;
+        const int result = mpg123_framebyframe_next(m_handle.get());
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+            return false;
+    }
+}
+
+std::optional<qint64> Mpg123Stream::skippedSamplesBefore(qint64 frame)
+{
+    if (mpg123_seek_frame(m_handle.get(), off_t(frame), SEEK_SET) != off_t(frame))
+        return std::nullopt;
+    const off_t sample = mpg123_tell(m_handle.get());
+    const qint64 skipped = frame * samplesPerFrame() - qint64(sample);
+    if (sample < 0 || skipped < 0)
+        return std::nullopt;
+    return skipped;
+}
+
 qint64 Mpg123Stream::lengthSamples()
 {
     return mpg123_length(m_handle.get());

@@ -54,6 +54,14 @@ public:
 
     // Reads the whole stream once, so that the length, the frame count and the index are exact.
     bool scan();
+    // Reads the frames that follow without decoding them, until count frames in all are in the
+    // index of a stream opened with Index::EveryFrame; false when the stream ends (or breaks off)
+    // before. For a look at the start of a long stream without reading all of it.
+    bool skimFrames(qint64 count);
+    // The decoded samples the player skips before its clock starts (none, or its own delay and
+    // the encoder's), as the library places the start of the given frame, among those it has
+    // read, on its clock. Nothing when it cannot tell.
+    std::optional<qint64> skippedSamplesBefore(qint64 frame);
     // What the player plays, in samples per channel, the encoder's delay and padding trimmed; 0
     // or less when the library cannot tell.
     qint64 lengthSamples();

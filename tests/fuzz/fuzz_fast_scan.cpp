@@ -7,7 +7,7 @@
 namespace {
 
 // The library's scan as the frame index takes it: its frames, its clock and where the clock
-// starts (only a stream it trims starts after the encoder's and its own delay).
+// starts.
 QString differences(const Mp3FastScan& fast, const Mp3StreamScan& library)
 {
     if (qint64(fast.frames.size()) != library.frameCount)
@@ -31,12 +31,10 @@ QString differences(const Mp3FastScan& fast, const Mp3StreamScan& library)
             .arg(library.lengthSamples)
             .arg(library.sampleRate)
             .arg(library.samplesPerFrame);
-    const bool trimmed = library.lengthSamples != library.frameCount * library.samplesPerFrame;
-    const qint64 skipped = trimmed ? decoderDelaySamples + std::max(library.encoderDelay, 0) : 0;
-    if (fast.skippedSamples != skipped)
+    if (fast.skippedSamples != library.skippedSamples)
         return QStringLiteral("the clock starts after %1 samples, the library's after %2")
             .arg(fast.skippedSamples)
-            .arg(skipped);
+            .arg(library.skippedSamples);
     return {};
 }
 

@@ -1,6 +1,5 @@
 #include "FuzzTargets.h"
 #include "mp3/ByteWindow.h"
-#include "mp3/Mp3FastScan.h"
 #include "surgery/PartBoundaries.h"
 
 #include <algorithm>
@@ -140,15 +139,13 @@ QString checkBoundaries(const Mp3FrameIndex& index)
     return {};
 }
 
-// An index read up to a time, where it stops early, agrees with the whole one up to there. Only
-// our own scan stops early; a file it cannot read to the end (junk further on, say) is read whole
-// by the decoder's scan, whose word on the clock then holds.
+// An index read up to a time, where it stops early, agrees with the whole one up to there.
 QString checkPrefix(const Mp3FrameIndex& index, QByteArrayView input)
 {
     const qint64 ms = index.lengthMs() / 2;
     ByteWindow window(input);
     const Mp3FrameIndex prefix = Mp3FrameIndex::of(window, ms);
-    if (!prefix.isMp3() || prefix.isComplete() || !fastScanMp3Stream(window, index.tags()))
+    if (!prefix.isMp3() || prefix.isComplete())
         return {};
     if (prefix.skippedSamples() != index.skippedSamples() ||
         prefix.frames().size() > index.frames().size() || prefix.byteAtMs(ms) != index.byteAtMs(ms))

@@ -56,6 +56,9 @@ private slots:
         const QList<std::pair<const char*, QByteArray>> files = {
             {"Info frame", m_music},
             {"no header frame", headerless},
+            {"no header frame, APE tag",
+             headerless + tagSampleBytes(TagSample::ApeWithHeader, 1)},
+            {"no header frame, junk before", QByteArray(700, '\x11') + headerless},
         };
         for (const auto& [name, bytes] : files) {
             QTest::addRow("%s, near the start", name) << bytes << 0.0 << 0.5;
