@@ -7,6 +7,7 @@
 #include "surgery/Join.h"
 #include "surgery/Pauses.h"
 #include "surgery/Trash.h"
+#include "surgery/UnreadTag.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,6 +179,12 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     Join(request.first, request.second, at, bar, files);
 }
 
+void tellUnlessEmpty(const QString& news, const std::function<void(const QString&)>& tell)
+{
+    if (!news.isEmpty())
+        tell(news);
+}
+
 DivideRequest divideRequest(const CliRequest& request)
 {
     DivideRequest divide;
@@ -218,8 +225,7 @@ void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
     }
     if (make)
         tell(QStringLiteral("Made the folder \"%1\".").arg(folder));
-    if (!plan.note.isEmpty())
-        tell(plan.note);
+    tellUnlessEmpty(plan.note, tell);
 }
 
 } // namespace
@@ -230,12 +236,15 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
     switch (request.command) {
     case CliCommand::Cut:
         cut(request, bar, files);
+        tellUnlessEmpty(unreadTagNote(request.first, UnreadTagFate::Carried), tell);
         break;
     case CliCommand::Divide:
         divide(request, bar, files, tell);
         break;
     case CliCommand::Join:
         join(request, bar, files);
+        // File 1 keeps its tags where they stand.
+        tellUnlessEmpty(unreadTagNote(request.first, UnreadTagFate::Carried), tell);
         break;
     case CliCommand::Help:
     case CliCommand::Version:

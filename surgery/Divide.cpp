@@ -6,6 +6,7 @@
 #include "surgery/PartBoundaries.h"
 #include "surgery/PartTags.h"
 #include "surgery/TrueHeaderOutput.h"
+#include "surgery/UnreadTag.h"
 
 #include <cmath>
 
@@ -249,6 +250,11 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, Pro
         plan.boundaries = frameStartBoundaries(index, starts);
     plan.targets =
         partFileNames(request.folder, int(plan.boundaries.size() - 1), request.namePattern);
+    if (plan.tagParts && plan.source.isMp3()) {
+        const QString unread = unreadTagNote(request.source, UnreadTagFate::LeftOut);
+        if (!unread.isEmpty())
+            plan.note += (plan.note.isEmpty() ? QString() : QStringLiteral("\n")) + unread;
+    }
     return plan;
 }
 

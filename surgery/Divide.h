@@ -56,8 +56,9 @@ struct DividePlan
     QStringList targets;    // the part files, in order
     QList<CueTrack> tracks; // CueSheet: the track of each part
     bool tagParts = true;
-    // What the closing message adds: how many boundaries found no pause to move to; empty when
-    // every one did, or none was to move.
+    // What the closing message adds: how many boundaries found no pause to move to (nothing when
+    // every one did, or none was to move); on a line of its own, that the source's tag could not
+    // be read and the parts got a new one (see unreadTagNote).
     QString note;
 };
 
