@@ -372,6 +372,42 @@ private slots:
         QDir(path("named")).removeRecursively();
     }
 
+    // A tag whose frame claims more than the tag holds cannot be read: a cut and a join carry it
+    // whole, a divide leaves it out, and each says so unless asked to be quiet.
+    void aTagThatCannotBeReadIsTold_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("err");
+        const QString carried =
+            "The tag of \"@badtag.mp3\" could not be read; it was carried as it was.\n";
+        QTest::newRow("cut") << QStringList{"cut", "@badtag.mp3", "@out.mp3", "--from",
+                                            "1",   "--to",        "3"}
+                             << carried;
+        QTest::newRow("join") << QStringList{"join", "@badtag.mp3", "@song.mp3", "--at", "end"}
+                              << carried + "The earlier \"badtag.mp3\" is in the trash.\n";
+        QTest::newRow("divide")
+            << QStringList{"divide", "@badtag.mp3", "@badparts", "--parts", "2"}
+            << "Made the folder \"@badparts\".\n"
+               "The tag of \"@badtag.mp3\" could not be read; it was left out.\n";
+        QTest::newRow("quiet") << QStringList{"cut", "@badtag.mp3", "@out.mp3", "--from",
+                                              "1",   "--to",        "3",        "--quiet"}
+                               << "";
+    }
+    void aTagThatCannotBeReadIsTold()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, err);
+        const QByteArray frames =
+            QByteArray("TIT2\x00\x01\x00\x00\x00\x00", 10) + QByteArray("\0Song", 5);
+        writeFile(path("badtag.mp3"), QByteArray("ID3\x03\x00\x00\x00\x00\x00", 9) +
+                                          char(frames.size()) + frames + tenSecondSong());
+        QDir(path("badparts")).removeRecursively();
+        const CliResult result = runCli(inFolder(arguments));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(result.err), inFolder(err));
+        QDir(path("badparts")).removeRecursively();
+    }
+
     void theBarShowsOnATerminalOnly_data()
     {
         QTest::addColumn<CliProcess::Stderr>("stderrTo");
