@@ -145,7 +145,8 @@ std::optional<double> levelOption(const QString& text, QString& error)
 // A part's name is a file name in the folder, and each part's differs by its number.
 QString nameError(const QString& pattern)
 {
-    if (!pattern.contains(QStringLiteral("%n")))
+    if (!pattern.contains(QStringLiteral("%n")) && !pattern.contains(QStringLiteral("%0n")) &&
+        !pattern.contains(QStringLiteral("%02n")))
         return QStringLiteral("--name \"%1\" needs %n, where the part's number goes").arg(pattern);
     if (pattern.contains(u'/') || pattern.contains(QChar(0)))
         return QStringLiteral("--name \"%1\" must be a file name, without \"/\"").arg(pattern);

@@ -37,9 +37,16 @@ QString partFileName(const QString& folder, int part, const QString& pattern)
 
 QStringList partFileNames(const QString& folder, int count, const QString& pattern)
 {
+    const int width = int(QString::number(count).size());
     QStringList names;
-    for (int part = 1; part <= count; ++part)
-        names.append(partFileName(folder, part, pattern));
+    for (int part = 1; part <= count; ++part) {
+        const QString padded = QStringLiteral("%1").arg(part, width, 10, QLatin1Char('0'));
+        const QString twoDigits = QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
+        names.append(partFileName(folder, part,
+                                  QString(pattern)
+                                      .replace(QStringLiteral("%02n"), twoDigits)
+                                      .replace(QStringLiteral("%0n"), padded)));
+    }
     return names;
 }
 

@@ -372,6 +372,42 @@ private slots:
         QDir(path("named")).removeRecursively();
     }
 
+    // %0n pads the part's number with zeros to the width of the count, %02n to two digits, so
+    // that the parts sort in their order by name.
+    void aNameCanPadTheNumber_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("parts");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("%n of 11") << "Part %n.mp3"
+                                  << "11" << QStringList{"Part 1.mp3", "Part 10.mp3", "Part 11.mp3",
+                                                         "Part 2.mp3", "Part 3.mp3",  "Part 4.mp3",
+                                                         "Part 5.mp3", "Part 6.mp3",  "Part 7.mp3",
+                                                         "Part 8.mp3", "Part 9.mp3"};
+        QTest::newRow("%0n of 11")
+            << "Part %0n.mp3"
+            << "11" << QStringList{"Part 01.mp3", "Part 02.mp3", "Part 03.mp3", "Part 04.mp3",
+                                   "Part 05.mp3", "Part 06.mp3", "Part 07.mp3", "Part 08.mp3",
+                                   "Part 09.mp3", "Part 10.mp3", "Part 11.mp3"};
+        QTest::newRow("%0n of 3") << "%0n.mp3"
+                                  << "3" << QStringList{"1.mp3", "2.mp3", "3.mp3"};
+        QTest::newRow("%02n of 3")
+            << "%02n - Book.mp3"
+            << "3" << QStringList{"01 - Book.mp3", "02 - Book.mp3", "03 - Book.mp3"};
+    }
+    void aNameCanPadTheNumber()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, parts);
+        QFETCH(QStringList, names);
+        QDir(path("padded")).removeRecursively();
+        const CliResult result = runCli(
+            inFolder({"divide", "@song.mp3", "@padded", "--parts", parts, "--name", pattern}));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QDir(path("padded")).entryList(QDir::Files), names);
+        QDir(path("padded")).removeRecursively();
+    }
+
     // A tag whose frame claims more than the tag holds cannot be read: a cut and a join carry it
     // whole, a divide leaves it out, and each says so unless asked to be quiet.
     void aTagThatCannotBeReadIsTold_data()
