@@ -1,5 +1,6 @@
 // Renders each task panel of the main window to a PNG file, for review and for the README. Given
-// a file of music as well, the cut panel shows it paused, its levels drawn, a mark set.
+// a file of music as well, the cut panel shows it paused, a mark set, its strip zoomed over it.
+#include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "dialogs/QtUserPrompts.h"
@@ -30,7 +31,7 @@ void settle(int ms)
 }
 
 // Plays music for a moment, marks 12.4 s to 21.7 s on it and pauses at 15 s, once its levels
-// are all there.
+// are all there, with the strip zoomed to 10 s to 24 s.
 void showMarkedMusic(frmMain& window, const QString& music)
 {
     const CutPanel& cut = window.cutPanel();
@@ -45,6 +46,8 @@ void showMarkedMusic(frmMain& window, const QString& music)
     cut.Pause->click();
     cut.Pos->ScrollTo(15000);
     window.playerController().SeekReleased();
+    auto* strip = window.findChild<LevelStrip*>("LevelStrip");
+    strip->zoomAround(17, 14 / strip->fileSeconds());
     settle(300);
 }
 

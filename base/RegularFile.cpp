@@ -20,7 +20,7 @@ namespace {
 SurgeryError notARegularFile(const QString& path)
 {
     return SurgeryError(SurgeryError::TypeMismatch,
-                        QStringLiteral("Cannot read \"%1\": The path names a folder or a device, "
+                        QStringLiteral("Cannot read \"%1\": the path names a folder or a device, "
                                        "not a file.")
                             .arg(path));
 }

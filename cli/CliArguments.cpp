@@ -13,7 +13,7 @@ const QStringList valueOptions{"--from",     "--to",   "--parts",     "--at",
                                "--length",   "--cue",  "--level",     "--min-pause",
                                "--min-part", "--name", "--near-pause"};
 // Options that take no value, beside those of every job.
-const QStringList flagOptions{"--at-pauses", "--no-tags", "--snap"};
+const QStringList flagOptions{"--at-pauses", "--no-tags", "--snap", "--keep-frames"};
 
 struct Job
 {
@@ -28,18 +28,18 @@ struct Job
 const QStringList divideModes{"--parts", "--length", "--at-pauses", "--cue"};
 
 const QList<Job> jobs{
-    {"cut", CliCommand::Cut, {"--from", "--to"}, {"--snap"}, "IN.mp3 and OUT.mp3"},
+    {"cut", CliCommand::Cut, {"--from", "--to"}, {"--snap", "--keep-frames"}, "IN.mp3 and OUT.mp3"},
     {"divide",
      CliCommand::Divide,
      {},
-     divideModes +
-         QStringList{"--level", "--min-pause", "--min-part", "--near-pause", "--name", "--no-tags"},
+     divideModes + QStringList{"--level", "--min-pause", "--min-part", "--near-pause", "--name",
+                               "--no-tags", "--keep-frames"},
      "IN.mp3 and FOLDER"},
     {"join", CliCommand::Join, {"--at"}, {}, "FILE1.mp3 and FILE2.mp3"},
 };
 
-const QString timeForms =
-    QStringLiteral("give seconds (75, 75.5) or minutes and seconds (1:15, 1:15.5)");
+const QString timeForms = QStringLiteral("give seconds (75, 75.5), minutes and seconds (1:15, "
+                                         "1:15.5) or hours, minutes and seconds (1:02:03.5)");
 
 // The arguments sorted into names and options, before any of them is checked against a job.
 struct Scanned
@@ -219,6 +219,7 @@ QString readDivideOptions(const Scanned& scanned, CliRequest& request)
             return wrong;
     }
     request.tagParts = !given("--no-tags");
+    request.keepFrames = given("--keep-frames");
     return {};
 }
 
@@ -239,6 +240,7 @@ QString readOptions(const Scanned& scanned, CliRequest& request)
         request.from = *from;
         request.to = *to;
         request.snap = scanned.flags.contains("--snap");
+        request.keepFrames = scanned.flags.contains("--keep-frames");
         break;
     }
     case CliCommand::Divide:

@@ -1,8 +1,10 @@
 #include "cli/CliJobs.h"
 
+#include "base/ClockText.h"
 #include "base/SurgeryError.h"
 #include "mp3/Mp3StreamScan.h"
 #include "surgery/AudioTimes.h"
+#include "surgery/ClosingLines.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/Pauses.h"
@@ -45,11 +47,6 @@ qint64 playSeconds(qint64 lengthMs)
     return lengthMs / 1000;
 }
 
-QString secondsText(double seconds)
-{
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
-}
-
 // A time lies within the file up to its very end, on the player's clock of whole milliseconds.
 void requireWithin(double seconds, qint64 lengthMs, const QString& file)
 {
@@ -82,6 +79,11 @@ void refuseLosing(const CliRequest& request, const QStringList& targets)
                                       "anyway.")
                            .arg(lost.size())
                            .arg(QFileInfo(lost.first()).path()));
+}
+
+Edges edgesOf(const CliRequest& request)
+{
+    return request.keepFrames ? Edges::Frames : Edges::Samples;
 }
 
 // The frame an edge at ms starts, moved to the quietest frame within half a second: the rule of
@@ -120,7 +122,7 @@ void snappedCut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& 
                                                          : index.frameStartSample(frame);
     };
     CutSamples(times, request.second, {sampleAt(first), sampleAt(end), index.sampleRate()}, bar,
-               files);
+               files, edgesOf(request));
 }
 
 // The window's cut of whole marked seconds, at any fraction of a second. The frame index of an
@@ -145,7 +147,7 @@ void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
         times.emplace(source, playSeconds(lengthMs));
     }
     requireWithin(request.to, lengthMs, source);
-    CutSeconds(*times, request.second, request.from, request.to, bar, files);
+    CutSeconds(*times, request.second, request.from, request.to, bar, files, edgesOf(request));
 }
 
 void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
@@ -198,6 +200,7 @@ DivideRequest divideRequest(const CliRequest& request)
     divide.nearPauseSeconds = request.nearPause;
     divide.tagParts = request.tagParts;
     divide.namePattern = request.partName;
+    divide.edges = edgesOf(request);
     return divide;
 }
 
@@ -225,6 +228,7 @@ void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
     }
     if (make)
         tell(QStringLiteral("Made the folder \"%1\".").arg(folder));
+    tell(wroteLine(plan.targets.size(), folder));
     tellUnlessEmpty(plan.note, tell);
 }
 
@@ -236,6 +240,7 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
     switch (request.command) {
     case CliCommand::Cut:
         cut(request, bar, files);
+        tell(savedLine(request.second));
         tellUnlessEmpty(unreadTagNote(request.first, UnreadTagFate::Carried), tell);
         break;
     case CliCommand::Divide:
@@ -243,6 +248,7 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
         break;
     case CliCommand::Join:
         join(request, bar, files);
+        tell(nowPlaysLine(request.first));
         // File 1 keeps its tags where they stand.
         tellUnlessEmpty(unreadTagNote(request.first, UnreadTagFate::Carried), tell);
         break;

@@ -40,7 +40,9 @@ int runJob(const CliRequest& request, IoFaults* faults)
     QStringList trashed;
     files.setTrashReport([&trashed](const QString& file) { trashed.append(file); });
     try {
-        runCliJob(request, bar, files, [&request](const QString& news) {
+        // What the job tells starts on a clean line, the bar's taken away.
+        runCliJob(request, bar, files, [&request, &bar](const QString& news) {
+            bar.erase();
             if (!request.quiet)
                 print(stderr, news + u'\n');
         });

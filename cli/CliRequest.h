@@ -33,6 +33,9 @@ struct CliRequest
     double from = 0; // cut, in seconds
     double to = 0;
     bool snap = false; // each edge moved to the quietest frame within half a second
+    // cut and divide: edges at the frames that hold the times, parts that together hold every
+    // byte of the source, instead of edges at the samples
+    bool keepFrames = false;
     // divide: its mode, and what that mode and the options with it need
     DivideMode divideMode = DivideMode::EqualParts;
     int parts = 0;

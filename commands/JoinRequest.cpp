@@ -48,5 +48,5 @@ qint64 analysedPlaySeconds(Mp3Analysis& analysis, const QString& file1)
 
 SurgeryError insertTimeBeyondTheEnd()
 {
-    return SurgeryError(SurgeryError::InvalidArgument, OutOfRealTime);
+    return SurgeryError(InsertTimeBeyondTheEnd, OutOfRealTime);
 }

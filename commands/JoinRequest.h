@@ -40,6 +40,8 @@ JoinRequest readJoinRequest(const JoinForm& form);
 // in which the player finds no audio is refused as the player's empty answer.
 qint64 analysedPlaySeconds(Mp3Analysis& analysis, const QString& file1);
 
-// The insert time lies beyond the end of file 1, found once its length was known.
+// The insert time lies beyond the end of file 1, found once its length was known. Its number
+// ("subscript out of range") is one no failure of the file surgery carries.
+inline constexpr int InsertTimeBeyondTheEnd = 9;
 inline const QString OutOfRealTime = QStringLiteral("out of real time");
 SurgeryError insertTimeBeyondTheEnd();

@@ -18,6 +18,8 @@ inline constexpr quint32 ButtonFace = Flag | 15;
 inline const QColor ClipMarkBlue(0, 0, 255);
 // The green of the clock's lit digits, which the level strip shares.
 inline const QColor ClockGreen(96, 255, 120);
+// The level strip's darker green, for the loudest frames above a column's mean level.
+inline const QColor LevelPeakGreen(40, 140, 60);
 
 // The colour a number stands for; system colours come from the given palette (by default
 // the application's).

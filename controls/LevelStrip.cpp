@@ -1,28 +1,41 @@
 #include "controls/LevelStrip.h"
 
+#include "base/ClockText.h"
 #include "controls/Colors.h"
 #include "controls/ControlAccessibility.h"
+#include "controls/RulerTicks.h"
 #include "controls/SeekLine.h"
 #include "mp3/FrameLevels.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
 const QColor MarkShade(0, 0, 255, 110);
 const QColor PositionLine(Qt::white);
 const QColor ActiveEdge(140, 170, 255);
+const QColor NotYetKnown(72, 72, 72);
+// A notch of the wheel shows this much of the span; Shift+wheel moves it this much of its width.
+constexpr double WheelZoom = 0.8;
+constexpr double WheelPan = 0.1;
 
 int heightOf(float db)
 {
     const double fraction = (double(db) - LevelStrip::bottomDb) / -LevelStrip::bottomDb;
     return int(std::clamp(std::lround(fraction * LevelStrip::StripHeight), 0L,
                           long(LevelStrip::StripHeight)));
+}
+
+QFont rulerFont(QFont font)
+{
+    font.setPointSizeF(6.5);
+    return font;
 }
 
 } // namespace
@@ -32,19 +45,31 @@ LevelStrip::LevelStrip(SeekLine& line, QWidget* parent) : QWidget(parent), m_lin
     installControlAccessibility();
     setAccessibleName(QStringLiteral("Sound level"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     // Presses on the bar, and on its thumb, may take hold of an edge as presses here do.
     m_line.installEventFilter(this);
     for (QWidget* part : m_line.findChildren<QWidget*>())
         part->installEventFilter(this);
+    connect(&m_line, &SeekLine::lengthChanged, this, [this] {
+        if (m_whole)
+            setSpan(0, fileSeconds());
+        else
+            setSpan(m_first, m_end);
+    });
     followLine();
+    setSpan(0, fileSeconds());
 }
 
 void LevelStrip::setLevels(std::shared_ptr<const FrameLevels> levels, double frameSeconds,
                            double leadSeconds)
 {
     m_levels = std::move(levels);
+    m_blocks.reset();
+    if (m_levels)
+        m_blocks.emplace(m_levels, bottomDb);
     m_frameSeconds = frameSeconds;
     m_leadSeconds = leadSeconds;
+    m_wave.clear();
     m_drawn = {};
     update();
 }
@@ -53,6 +78,7 @@ void LevelStrip::setUnitsPerSecond(double units)
 {
     m_unitsPerSecond = units;
     m_drawn = {};
+    setSpan(0, fileSeconds());
     update();
 }
 
@@ -69,6 +95,114 @@ void LevelStrip::setBrightEdge(BrightEdge edge)
     update();
 }
 
+double LevelStrip::fileSeconds() const
+{
+    return std::max(double(m_line.Length()), 0.0) / m_unitsPerSecond;
+}
+
+int LevelStrip::xOfSeconds(double seconds) const
+{
+    if (m_end <= m_first)
+        return 0;
+    return int(std::floor((seconds - m_first) * width() / (m_end - m_first)));
+}
+
+double LevelStrip::secondsAtX(double x) const
+{
+    return m_first + x * (m_end - m_first) / std::max(width(), 1);
+}
+
+bool LevelStrip::wantsWaveform() const
+{
+    return m_levels && m_frameSeconds > 0 && m_end > m_first &&
+           (m_end - m_first) / std::max(width(), 1) < m_frameSeconds;
+}
+
+void LevelStrip::setWaveform(double first, double end, std::vector<WaveformColumn> columns)
+{
+    m_waveFirst = first;
+    m_waveEnd = end;
+    m_wave = std::move(columns);
+    update();
+}
+
+void LevelStrip::setSpan(double first, double end)
+{
+    const double file = fileSeconds();
+    const double closest = std::min(file, closestSecondsPerPixel * std::max(width(), 1));
+    const double span = std::clamp(end - first, closest, file);
+    first = std::clamp(first, 0.0, file - span);
+    end = first + span;
+    m_whole = span >= file;
+    if (first == m_first && end == m_end)
+        return;
+    m_first = first;
+    m_end = end;
+    if (m_whole)
+        m_line.clearShownSpan();
+    else
+        m_line.setShownSpan(float(first * m_unitsPerSecond), float(end * m_unitsPerSecond));
+    update();
+    emit spanChanged();
+}
+
+void LevelStrip::zoomAround(double seconds, double factor)
+{
+    const double span = m_end - m_first;
+    if (span <= 0)
+        return;
+    const double closest = closestSecondsPerPixel * std::max(width(), 1);
+    const double zoomed = std::clamp(span * factor, std::min(closest, span), fileSeconds());
+    const double fraction =
+        seconds >= m_first && seconds <= m_end ? (seconds - m_first) / span : 0.5;
+    setSpan(seconds - fraction * zoomed, seconds - fraction * zoomed + zoomed);
+}
+
+void LevelStrip::showWholeFile()
+{
+    setSpan(0, fileSeconds());
+}
+
+void LevelStrip::panBy(double fraction)
+{
+    const double by = fraction * (m_end - m_first);
+    setSpan(m_first + by, m_end + by);
+}
+
+void LevelStrip::showPlayPosition(double seconds)
+{
+    if (!m_following || m_whole || (seconds >= m_first && seconds < m_end))
+        return;
+    const double span = m_end - m_first;
+    const double pages = std::floor((seconds - m_first) / span);
+    setSpan(m_first + pages * span, m_first + (pages + 1) * span);
+}
+
+void LevelStrip::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const int turn = delta.y() != 0 ? delta.y() : delta.x();
+    if (turn == 0 || fileSeconds() <= 0) {
+        event->ignore();
+        return;
+    }
+    m_following = false;
+    const double notches = turn / 120.0;
+    if ((event->modifiers() & Qt::ShiftModifier) || delta.y() == 0) {
+        panBy(-notches * WheelPan); // away from the user is earlier, as a scroll bar goes
+    } else {
+        const double x = event->position().x();
+        const double at = secondsAtX(x);
+        const double span = m_end - m_first;
+        const double closest = closestSecondsPerPixel * std::max(width(), 1);
+        const double zoomed =
+            std::clamp(span * std::pow(WheelZoom, notches), std::min(closest, span), fileSeconds());
+        const double first = at - x / std::max(width(), 1) * zoomed;
+        setSpan(first, first + zoomed);
+    }
+    event->accept();
+}
+
 bool LevelStrip::eventFilter(QObject* watched, QEvent* event)
 {
     const bool onLine = watched == &m_line || watched->parent() == &m_line;
@@ -80,7 +214,7 @@ bool LevelStrip::eventFilter(QObject* watched, QEvent* event)
         const int x =
             watched == &m_line ? at.x() : static_cast<QWidget*>(watched)->mapToParent(at).x();
         // An edge taken is the bar's press no more: it neither seeks nor moves the thumb.
-        if (pointerAt(event->type(), mouse->button(), x))
+        if (pointerAt(event->type(), mouse->button(), x, true))
             return true;
     }
     if (watched == &m_line) {
@@ -89,7 +223,7 @@ bool LevelStrip::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Resize:
             followLine();
             break;
-        case QEvent::Paint: // the thumb, the mark or the scale changed
+        case QEvent::Paint: // the thumb or the mark changed
             update();
             break;
         default:
@@ -101,90 +235,113 @@ bool LevelStrip::eventFilter(QObject* watched, QEvent* event)
 
 void LevelStrip::followLine()
 {
-    setGeometry(m_line.x(), m_line.y() + m_line.height(), m_line.width(), StripHeight);
+    setGeometry(m_line.x(), m_line.y() + m_line.height(), m_line.width(),
+                StripHeight + RulerHeight);
 }
 
-double LevelStrip::secondsAt(qsizetype frame) const
+qsizetype LevelStrip::frameAt(double seconds) const
 {
-    return std::max(0.0, double(frame) * m_frameSeconds - m_leadSeconds);
+    return qsizetype(std::floor((seconds + m_leadSeconds) / m_frameSeconds));
 }
 
-int LevelStrip::columnOf(qsizetype frame) const
+LevelStrip::Drawn LevelStrip::wanted() const
 {
-    return m_line.pixelOf(float(secondsAt(frame) * m_unitsPerSecond));
-}
-
-void LevelStrip::markGap(qsizetype first, qsizetype end)
-{
-    // A silence that long holds whole frames for all but a frame at either end.
-    if (secondsAt(end) - secondsAt(first) < shortestGapSeconds - 2 * m_frameSeconds)
-        return;
-    // Columns wholly within the silence, or at least the one at its middle.
-    const int columns = int(m_gap.size());
-    const int left = columnOf(first);
-    const int right = columnOf(end);
-    const int middle =
-        m_line.pixelOf(float((secondsAt(first) + secondsAt(end)) / 2 * m_unitsPerSecond));
-    for (int x = std::max(0, std::min(left + 1, middle));
-         x <= std::min(columns - 1, std::max(right - 1, middle)); ++x)
-        m_gap[size_t(x)] = true;
+    const int columns = std::max(width(), 1);
+    const bool waveform = wantsWaveform() && m_waveFirst == m_first && m_waveEnd == m_end &&
+                          m_wave.size() == size_t(columns);
+    return {m_levels ? m_levels->framesLevelled() : 0, m_first, m_end, columns, waveform};
 }
 
 void LevelStrip::drawColumns()
 {
-    const int columns = std::max(width(), 1);
-    const qsizetype frames = m_levels ? m_levels->framesLevelled() : 0;
-    const Drawn now{frames, m_line.Length(), columns};
-    // Levels that only grew add to the columns; anything else draws them afresh.
-    if (now.length != m_drawn.length || now.width != m_drawn.width || frames < m_drawn.frames ||
-        m_drawn.frames < 0) {
-        m_loudest.assign(size_t(columns), bottomDb - 1);
-        m_gap.assign(size_t(columns), false);
-        m_drawn.frames = 0;
-        m_silentFrom = -1;
-    }
-    if (now.length > 0) {
-        for (qsizetype k = m_drawn.frames; k < frames; ++k) {
-            const float db = m_levels->peakDb(k);
-            const int x = columnOf(k);
-            if (x >= 0 && x < columns)
-                m_loudest[size_t(x)] = std::max(m_loudest[size_t(x)], db);
-            if (db <= silenceDb) {
-                if (m_silentFrom < 0)
-                    m_silentFrom = k;
-            } else if (m_silentFrom >= 0) {
-                markGap(m_silentFrom, k);
-                m_silentFrom = -1;
-            }
-        }
-        // A silence still open at the end of the levels so far shows as far as it goes.
-        if (m_silentFrom >= 0)
-            markGap(m_silentFrom, frames);
-    }
-    m_drawn = now;
-
-    m_columns = QImage(columns, StripHeight, QImage::Format_RGB32);
+    m_drawn = wanted();
+    m_columns = QImage(m_drawn.width, StripHeight, QImage::Format_RGB32);
     m_columns.fill(Qt::black);
     QPainter painter(&m_columns);
-    painter.setPen(ClockGreen);
-    for (int x = 0; x < columns; ++x) {
-        const int height = m_gap[size_t(x)] ? 0 : heightOf(m_loudest[size_t(x)]);
-        if (height > 0)
-            painter.drawLine(x, StripHeight - height, x, StripHeight - 1);
+    if (m_drawn.waveform)
+        drawWaveform(painter);
+    else if (m_levels && m_frameSeconds > 0 && m_end > m_first) {
+        m_blocks->catchUp();
+        drawLevels(painter, m_drawn.width);
     }
 }
 
-void LevelStrip::paintEvent(QPaintEvent*)
+void LevelStrip::drawLevels(QPainter& painter, int columns) const
 {
-    const Drawn now{m_levels ? m_levels->framesLevelled() : 0, m_line.Length(),
-                    std::max(width(), 1)};
-    if (!(now == m_drawn))
-        drawColumns();
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_columns);
+    const qsizetype frames = m_levels->frameCount();
+    const qsizetype levelled = m_levels->framesLevelled();
+    for (int x = 0; x < columns; ++x) {
+        const qsizetype first = std::max<qsizetype>(0, frameAt(secondsAtX(x)));
+        if (first >= frames)
+            break;
+        // Every frame that sounds within the column, and at least the one under its left edge.
+        const double right = (secondsAtX(x + 1) + m_leadSeconds) / m_frameSeconds;
+        const qsizetype end = std::min(frames, std::max(first + 1, qsizetype(std::ceil(right))));
+        if (first >= levelled) {
+            painter.fillRect(QRect(x, 0, 1, StripHeight), NotYetKnown);
+            continue;
+        }
+        const FrameLevels::Summary column = m_blocks->summary(first, end);
+        if (column.loudestDb < silenceDb)
+            continue;
+        const int loudest = std::max(heightOf(column.loudestDb), 1);
+        const int typical = std::min(heightOf(column.meanDb), loudest);
+        painter.fillRect(QRect(x, StripHeight - loudest, 1, loudest - typical), LevelPeakGreen);
+        painter.fillRect(QRect(x, StripHeight - typical, 1, typical), ClockGreen);
+    }
+}
+
+void LevelStrip::drawWaveform(QPainter& painter) const
+{
+    const double middle = (StripHeight - 1) / 2.0;
+    for (int x = 0; x < int(m_wave.size()); ++x) {
+        const WaveformColumn& column = m_wave[size_t(x)];
+        const int top = int(std::lround(middle - std::clamp(column.high, -1.0f, 1.0f) * middle));
+        const int bottom = int(std::lround(middle - std::clamp(column.low, -1.0f, 1.0f) * middle));
+        painter.fillRect(QRect(x, top, 1, std::max(bottom - top + 1, 1)), ClockGreen);
+    }
+}
+
+RulerTicks LevelStrip::ruler() const
+{
+    const QFontMetrics metrics(rulerFont(font()));
+    return rulerTicks(m_first, m_end, width(),
+                      [&](const QString& text) { return metrics.horizontalAdvance(text); });
+}
+
+void LevelStrip::drawRuler(QPainter& painter) const
+{
+    painter.fillRect(QRect(0, StripHeight, width(), RulerHeight),
+                     palette().color(QPalette::Window));
+    if (m_end <= m_first)
+        return;
+    painter.setFont(rulerFont(font()));
+    const QFontMetrics metrics(painter.font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (const RulerTick& tick : ruler().ticks) {
+        const int x = xOfSeconds(tick.seconds);
+        painter.drawLine(x, StripHeight, x, StripHeight + 3);
+        painter.drawText(QRect(x + 2, StripHeight + 1, width(), RulerHeight - 1),
+                         Qt::AlignLeft | Qt::AlignVCenter, tick.label);
+    }
+    if (m_pointerX < 0)
+        return;
+    // The time under the pointer, over the labels, in the clock's colours.
+    const QString under = clockText(std::llround(secondsAtX(m_pointerX) * 100));
+    const int boxWidth = metrics.horizontalAdvance(under) + 4;
+    const QRect box(std::clamp(m_pointerX - boxWidth / 2, 0, std::max(width() - boxWidth, 0)),
+                    StripHeight, boxWidth, RulerHeight);
+    painter.fillRect(box, Qt::black);
+    painter.setPen(ClockGreen);
+    painter.drawText(box, Qt::AlignCenter, under);
+}
+
+void LevelStrip::drawMark(QPainter& painter) const
+{
+    const auto xOfUnits = [this](float units) { return xOfSeconds(units / m_unitsPerSecond); };
     if (m_line.ClipMarkVisible()) {
-        const int left = m_line.pixelOf(m_line.ClipMarkLeft());
-        const int right = m_line.pixelOf(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
+        const int left = xOfUnits(m_line.ClipMarkLeft());
+        const int right = xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
         painter.fillRect(QRect(left, 0, std::max(right - left, 1), StripHeight), MarkShade);
         painter.setPen(ClipMarkBlue);
         painter.drawLine(left, 0, left, StripHeight - 1);
@@ -196,25 +353,35 @@ void LevelStrip::paintEvent(QPaintEvent*)
     }
     if (m_line.Length() > 0) {
         painter.setPen(PositionLine);
-        const int x = m_line.pixelOf(m_line.Value());
+        const int x = xOfUnits(m_line.Value());
         painter.drawLine(x, 0, x, StripHeight - 1);
     }
 }
 
-float LevelStrip::valueAt(int x) const
+void LevelStrip::paintEvent(QPaintEvent*)
 {
-    return std::clamp(m_line.valueOfPixel(x), 0.0f, std::max(m_line.Length(), 0.0f));
+    if (!(wanted() == m_drawn))
+        drawColumns();
+    QPainter painter(this);
+    painter.setClipRect(QRect(0, 0, width(), StripHeight));
+    painter.drawImage(0, 0, m_columns);
+    drawMark(painter);
+    painter.setClipping(false);
+    drawRuler(painter);
 }
 
-bool LevelStrip::pointerAt(QEvent::Type type, Qt::MouseButton button, int x)
+bool LevelStrip::pointerAt(QEvent::Type type, Qt::MouseButton button, int x, bool onLine)
 {
+    const auto xOfUnits = [&](float units) {
+        return onLine ? m_line.pixelOf(units) : xOfSeconds(units / m_unitsPerSecond);
+    };
     if (type == QEvent::MouseButtonPress) {
         m_held = BrightEdge::None;
         if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible() ||
             button != Qt::LeftButton)
             return false;
-        const int left = m_line.pixelOf(m_line.ClipMarkLeft());
-        const int right = m_line.pixelOf(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
+        const int left = xOfUnits(m_line.ClipMarkLeft());
+        const int right = xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
         // Of two edges within reach, the nearer.
         const int toLeft = std::abs(x - left);
         const int toRight = std::abs(x - right);
@@ -224,25 +391,34 @@ bool LevelStrip::pointerAt(QEvent::Type type, Qt::MouseButton button, int x)
     }
     if (m_held == BrightEdge::None)
         return false;
-    emit edgeDragged(m_held, valueAt(x));
+    const float value = onLine ? m_line.valueOfPixel(x) : float(secondsAtX(x) * m_unitsPerSecond);
+    emit edgeDragged(m_held, std::clamp(value, 0.0f, std::max(m_line.Length(), 0.0f)));
     if (type == QEvent::MouseButtonRelease)
         m_held = BrightEdge::None;
     return true;
 }
 
-// The strip lies under the bar, as wide as it: its x is the bar's.
 void LevelStrip::mousePressEvent(QMouseEvent* event)
 {
-    if (!pointerAt(event->type(), event->button(), event->position().toPoint().x()))
+    if (!pointerAt(event->type(), event->button(), event->position().toPoint().x(), false))
         QWidget::mousePressEvent(event);
 }
 
 void LevelStrip::mouseMoveEvent(QMouseEvent* event)
 {
-    pointerAt(event->type(), event->button(), event->position().toPoint().x());
+    m_pointerX = event->position().toPoint().x();
+    update();
+    pointerAt(event->type(), event->button(), m_pointerX, false);
 }
 
 void LevelStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    pointerAt(event->type(), event->button(), event->position().toPoint().x());
+    pointerAt(event->type(), event->button(), event->position().toPoint().x(), false);
+}
+
+void LevelStrip::leaveEvent(QEvent* event)
+{
+    m_pointerX = -1;
+    update();
+    QWidget::leaveEvent(event);
 }

@@ -1,29 +1,39 @@
 #pragma once
 
+#include "controls/RulerTicks.h"
+#include "mp3/FrameLevelBlocks.h"
+#include "mp3/Waveform.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FrameLevels;
 class SeekLine;
 
-// The loudness of a file along the seek bar it lies under, as wide as the bar and placed by its
-// unit mapping: one column per pixel, as high as the loudest frame under it on a scale from
-// -60 dBFS (nothing) to 0 dBFS (the full height). A silence of 0.3 s or more at -50 dBFS or
-// quieter shows as a gap of at least one pixel, however loud the rest of its column. The bar's
-// cut mark and thumb are drawn over it and follow the bar as it changes. It fills in as the
-// levels arrive.
+// The loudness of a file under the seek bar, as wide as the bar, over a span of the file that
+// zooms from the whole file down to about a millisecond a pixel, with a time ruler below it.
+// Each column shows, on a scale from -60 dBFS (nothing) to 0 dBFS (the full height), the loudest
+// frame under it and, brighter, the mean of its frames' levels; it is empty only when all its
+// frames are below -50 dBFS. Levels not yet made are drawn grey. Closer than a frame a pixel, it
+// shows the waveform its owner hands it, each column the lowest and highest sample under it.
+// The bar's cut mark and thumb are drawn over it in the strip's own mapping; the bar shows the
+// span as a bracket. The wheel zooms around the pointer, Shift+wheel pans; while following, the
+// span turns page by page to keep the play position in view.
 class LevelStrip : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int StripHeight = 24;
+    static constexpr int StripHeight = 24; // the levels' part, above the ruler
+    static constexpr int RulerHeight = 13;
     static constexpr float bottomDb = -60;
     static constexpr float silenceDb = -50;
-    static constexpr double shortestGapSeconds = 0.3;
+    // The closest zoom, in seconds a pixel.
+    static constexpr double closestSecondsPerPixel = 0.001;
 
     // Follows line: under it, as wide as it.
     explicit LevelStrip(SeekLine& line, QWidget* parent = nullptr);
@@ -48,49 +58,89 @@ public:
     // How near an edge a press must be to take hold of it.
     static constexpr int GripPixels = 3;
 
+    // The span shown, in seconds of the file.
+    double firstSeconds() const { return m_first; }
+    double endSeconds() const { return m_end; }
+    double fileSeconds() const;
+    // Where a time lies on the strip, and the time at x (a pixel's left edge).
+    int xOfSeconds(double seconds) const;
+    double secondsAtX(double x) const;
+    // Closer than a frame a pixel: the columns are the waveform's.
+    bool wantsWaveform() const;
+    // The waveform of the span [first, end) in one column a pixel; kept only while that span is
+    // the one shown at this width.
+    void setWaveform(double first, double end, std::vector<WaveformColumn> columns);
+
+    // Zooms by factor (below 1 closer) keeping the time at seconds where it is, or centred when
+    // it is out of view.
+    void zoomAround(double seconds, double factor);
+    void showWholeFile();
+    // Moves the span by a fraction of its width, later when positive.
+    void panBy(double fraction);
+    // While following, turns the page when the play position leaves the span.
+    void showPlayPosition(double seconds);
+    void resumeFollowing() { m_following = true; }
+    // The ruler's labelled ticks over the span shown.
+    RulerTicks ruler() const;
+    bool isFollowing() const { return m_following; }
+
 signals:
     // A press near an edge of a mark that has a bright edge, on the strip or on the bar above it,
     // and every move after it, carries that edge to value, in the line's units.
     void edgeDragged(LevelStrip::BrightEdge edge, float value);
+    // After every zoom and pan, and when the file's length changes the span.
+    void spanChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Drawn
     {
         qsizetype frames = -1;
-        float length = 0;
+        double first = 0;
+        double end = 0;
         int width = 0;
+        bool waveform = false;
         bool operator==(const Drawn&) const = default;
     };
+    Drawn wanted() const;
     void followLine();
-    // Brings the columns up to the levels there are, and draws them.
+    // Keeps the span within the file, and tells of a change.
+    void setSpan(double first, double end);
     void drawColumns();
-    // Shows the silence from frame first up to end as a gap when it is long enough.
-    void markGap(qsizetype first, qsizetype end);
-    int columnOf(qsizetype frame) const;
-    double secondsAt(qsizetype frame) const;
+    void drawLevels(QPainter& painter, int columns) const;
+    void drawWaveform(QPainter& painter) const;
+    void drawRuler(QPainter& painter) const;
+    void drawMark(QPainter& painter) const;
+    qsizetype frameAt(double seconds) const;
+    // A press, move or release of the pointer at x on the strip, or on the bar (onLine): true
+    // when it took hold of an edge, or carries one, which then moves to x.
+    bool pointerAt(QEvent::Type type, Qt::MouseButton button, int x, bool onLine);
 
     SeekLine& m_line;
     std::shared_ptr<const FrameLevels> m_levels;
+    // The same levels summed up by blocks, so that a column of a long file costs little.
+    std::optional<FrameLevelBlocks> m_blocks;
     double m_frameSeconds = 0;
     double m_leadSeconds = 0;
     double m_unitsPerSecond = 1;
-    // The columns so far: the loudest level under each and whether a silence shows there.
-    std::vector<float> m_loudest;
-    std::vector<bool> m_gap;
-    qsizetype m_silentFrom = -1; // where a silence that goes on to the last frame drawn starts
-    QImage m_columns;            // the levels alone, without the mark and the thumb
+    double m_first = 0;
+    double m_end = 0;
+    bool m_whole = true; // the span is the whole file, whatever its length
+    bool m_following = true;
+    double m_waveFirst = 0;
+    double m_waveEnd = 0;
+    std::vector<WaveformColumn> m_wave;
+    QImage m_columns; // the levels alone, without the mark and the thumb
     Drawn m_drawn;
     BrightEdge m_brightEdge = BrightEdge::None;
     BrightEdge m_held = BrightEdge::None; // the edge a press took hold of
-    float valueAt(int x) const;
-    // A press, move or release of the pointer at x on the strip or the bar: true when it took
-    // hold of an edge, or carries one, which then moves to x.
-    bool pointerAt(QEvent::Type type, Qt::MouseButton button, int x);
+    int m_pointerX = -1;                  // while the pointer is over the strip
 };

@@ -99,13 +99,16 @@ void SeekLine::setPictureId(int id)
 void SeekLine::setLength(float length)
 {
     catchUpWithSize();
+    const bool changed = length != m_length;
     m_length = length;
-    if (length == 0)
-        return;
-    // The scale reaches past Length by the thumb's width, so that a thumb at Length still
-    // fits inside the control.
-    const double thumbUnits = std::floor(double(m_thumb->width()) * length / controlWidth());
-    rescale(float(length + thumbUnits));
+    if (length != 0) {
+        // The scale reaches past Length by the thumb's width, so that a thumb at Length still
+        // fits inside the control.
+        const double thumbUnits = std::floor(double(m_thumb->width()) * length / controlWidth());
+        rescale(float(length + thumbUnits));
+    }
+    if (changed)
+        emit lengthChanged();
 }
 
 void SeekLine::setLengthKeepingValues(float length)
@@ -247,6 +250,20 @@ int SeekLine::pixelsOf(float units) const
     return int(std::clamp(std::round(pixels), -1e6, 1e6));
 }
 
+void SeekLine::setShownSpan(float first, float end)
+{
+    m_shownSpan = std::make_pair(first, end);
+    update();
+}
+
+void SeekLine::clearShownSpan()
+{
+    if (!m_shownSpan)
+        return;
+    m_shownSpan.reset();
+    update();
+}
+
 int SeekLine::pixelOf(float value) const
 {
     return pixelsOf(value);
@@ -321,9 +338,20 @@ void SeekLine::paintEvent(QPaintEvent*)
     painter.fillRect(bar, colorFromNumber(m_backColor, palette()));
     painter.setPen(colorFromNumber(SystemColor::WindowFrame, palette()));
     painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    const QRect inside = bar.adjusted(1, 1, -1, -1);
+    if (m_shownSpan) {
+        // A bracket along the bar's foot, in its frame's colour.
+        const int left = pixelsOf(m_shownSpan->first);
+        const int right = std::max(pixelsOf(m_shownSpan->second), left + 1);
+        painter.fillRect(QRect(left, inside.bottom() - 1, right - left + 1, 2),
+                         colorFromNumber(SystemColor::WindowFrame, palette()));
+        painter.fillRect(QRect(left, inside.top(), 1, inside.height()),
+                         colorFromNumber(SystemColor::WindowFrame, palette()));
+        painter.fillRect(QRect(right, inside.top(), 1, inside.height()),
+                         colorFromNumber(SystemColor::WindowFrame, palette()));
+    }
     if (!m_markVisible)
         return;
-    const QRect inside = bar.adjusted(1, 1, -1, -1);
     const int left = pixelsOf(m_markLeft);
     const int right = pixelsOf(m_markLeft + m_markWidth);
     const QRect mark(left, inside.top() + inside.height() / 4, right - left, inside.height() / 2);

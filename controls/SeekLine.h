@@ -59,6 +59,9 @@ public:
     int pixelOf(float value) const;
     // The value at pixel x, the inverse of pixelOf.
     float valueOfPixel(int x) const;
+    // The part of the line that a view of it shows, bracketed along the bar's foot; none clears.
+    void setShownSpan(float first, float end);
+    void clearShownSpan();
     // Moves the thumb to the value, kept within 0..Length, and tells the owner through Scroll.
     void ScrollTo(float value);
 
@@ -67,6 +70,7 @@ public:
 
 signals:
     void Scroll();
+    void lengthChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,4 +117,5 @@ private:
     QSize m_laidOutSize;
     std::optional<float> m_keyStep;
     std::function<QString(float)> m_valueText;
+    std::optional<std::pair<float, float>> m_shownSpan;
 };

@@ -67,12 +67,14 @@ void writeStoredSettings(double volume, bool timeElapsed)
     settings.setValue(volumeKey, QString::number(std::floor(volume), 'f', 0));
 }
 
-QString readStoredPickerFolder(PickerFolder picker)
+QString readStoredPickerFolder(PickerFolder picker, const QString& firstFolder)
 {
     // A folder of a removed disk or a deleted album is no place to start.
     const QString folder = storedText(pickerFolderKey(picker), QString());
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
+    if (!firstFolder.isEmpty() && QFileInfo(firstFolder).isDir())
+        return firstFolder;
     if (picker != PickerFolder::Open)
         return readStoredPickerFolder(PickerFolder::Open);
     // Before any file was picked: the user's music, else home, rather than an empty view.

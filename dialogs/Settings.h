@@ -21,9 +21,10 @@ enum class PickerFolder
     Browse,
 };
 
-// The picker's stored folder while it exists; else, for the save and folder pickers, the open
-// pickers' one; else the user's music folder, or home where there is none.
-QString readStoredPickerFolder(PickerFolder picker);
+// The picker's stored folder while it exists; else firstFolder, where given and a folder; else,
+// for the save and folder pickers, the open pickers' one; else the user's music folder, or home
+// where there is none.
+QString readStoredPickerFolder(PickerFolder picker, const QString& firstFolder = QString());
 void writeStoredPickerFolder(PickerFolder picker, const QString& folder);
 
 // The file that holds the store.

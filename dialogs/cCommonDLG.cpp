@@ -38,7 +38,8 @@ bool hasMp3Extension(const QString& path)
 
 cCommonDLG::cCommonDLG(UserPrompts& prompts) : m_prompts(prompts) {}
 
-FilePickerRequest cCommonDLG::nextRequest(const QStringList& nameFilters, PickerFolder folder)
+FilePickerRequest cCommonDLG::nextRequest(const QStringList& nameFilters, PickerFolder folder,
+                                          const QString& firstFolder)
 {
     bool isNumber = false;
     const quint32 bits = m_flags.trimmed().toUInt(&isNumber);
@@ -51,7 +52,7 @@ FilePickerRequest cCommonDLG::nextRequest(const QStringList& nameFilters, Picker
     request.multipleSelection = m_optionBits & AllowMultiSelect;
     request.fileMustExist = m_optionBits & FileMustExist;
     request.overwritePrompt = m_optionBits & OverwritePrompt;
-    request.startFolder = readStoredPickerFolder(folder);
+    request.startFolder = readStoredPickerFolder(folder, firstFolder);
     return request;
 }
 
@@ -73,9 +74,10 @@ void cCommonDLG::open(const QStringList& nameFilters)
     m_fileName = files.isEmpty() ? QString() : openResult(files);
 }
 
-void cCommonDLG::ShowSave()
+void cCommonDLG::ShowSave(const QString& firstFolder)
 {
-    const QString chosen = m_prompts.pickSaveFile(nextRequest({mp3Filter}, PickerFolder::Save));
+    const QString chosen =
+        m_prompts.pickSaveFile(nextRequest({mp3Filter}, PickerFolder::Save, firstFolder));
     if (!chosen.isEmpty())
         writeStoredPickerFolder(PickerFolder::Save, QFileInfo(chosen).absolutePath());
     m_fileName = chosen.isEmpty() ? QString() : completedSaveName(chosen);

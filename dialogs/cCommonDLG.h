@@ -35,8 +35,9 @@ public:
     void ShowOpen();
     // One existing cue sheet; the result reads as ShowOpen's.
     void ShowOpenCueSheet();
-    // The chosen path, with ".mp3" appended when the name has another extension or none.
-    void ShowSave();
+    // The chosen path, with ".mp3" appended when the name has another extension or none. Until a
+    // file has been saved, the picker opens in firstFolder where one is given.
+    void ShowSave(const QString& firstFolder = QString());
 
     // Splits an open result into the full path of the one file, or the folder followed by the
     // names. Returns false when the text has no two NULs in a row; a text shorter than four
@@ -45,7 +46,8 @@ public:
 
 private:
     void open(const QStringList& nameFilters);
-    FilePickerRequest nextRequest(const QStringList& nameFilters, PickerFolder folder);
+    FilePickerRequest nextRequest(const QStringList& nameFilters, PickerFolder folder,
+                                  const QString& firstFolder = QString());
     QString completedSaveName(const QString& chosen) const;
 
     UserPrompts& m_prompts;

@@ -33,6 +33,8 @@ ByteWindow::~ByteWindow()
 QByteArrayView ByteWindow::view(qint64 at, qint64 count)
 {
     count = std::clamp<qint64>(std::min(count, m_size - at), 0, stretch);
+    if (m_watch)
+        m_watch(at, count);
     if (m_fd < 0)
         return m_memory.sliced(std::min(at, m_size), count);
     if (at < m_bufferAt || at + count > m_bufferAt + m_bufferBytes)
@@ -42,8 +44,11 @@ QByteArrayView ByteWindow::view(qint64 at, qint64 count)
 
 QByteArrayView ByteWindow::viewAhead(qint64 at)
 {
-    if (m_fd >= 0 && at >= m_bufferAt && at < m_bufferAt + m_bufferBytes)
+    if (m_fd >= 0 && at >= m_bufferAt && at < m_bufferAt + m_bufferBytes) {
+        if (m_watch)
+            m_watch(at, m_bufferAt + m_bufferBytes - at);
         return QByteArrayView(m_buffer).sliced(at - m_bufferAt);
+    }
     return view(at, stretch);
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 // Reads the bytes of a file, or of memory, a stretch at a time. A file is read through a buffer
 // of its own that moves along it: reading a file in large pieces into one buffer costs far less
@@ -33,6 +34,11 @@ public:
     // The bytes from at on, at most count of them, as a copy of any size.
     QByteArray copy(qint64 at, qint64 count);
 
+    // Told of every view handed out, where it starts and how long it is: for tests of how far a
+    // reader goes.
+    using ReadWatch = std::function<void(qint64 at, qint64 count)>;
+    void watchReads(ReadWatch watch) { m_watch = std::move(watch); }
+
     // The longest stretch one view gives at once.
     static constexpr qint64 stretch = 1 << 20;
 
@@ -46,4 +52,5 @@ private:
     QByteArray m_buffer;
     qint64 m_bufferAt = 0;
     qint64 m_bufferBytes = 0;
+    ReadWatch m_watch;
 };

@@ -21,6 +21,24 @@ std::vector<float> FrameLevels::peaksDb() const
     return levels;
 }
 
+FrameLevels::Summary FrameLevels::summary(qsizetype first, qsizetype end, float quietestDb) const
+{
+    first = std::max<qsizetype>(first, 0);
+    end = std::min(end, framesLevelled());
+    if (end <= first)
+        return {quietestDb, quietestDb};
+    // In steps, where louder is fewer: a long file's whole span is one pass over bytes.
+    const auto ceiling = unsigned(std::clamp(-quietestDb / stepDb, 0.0f, float(quietestStep)));
+    unsigned fewest = quietestStep;
+    std::uint64_t sum = 0;
+    for (qsizetype k = first; k < end; ++k) {
+        const unsigned step = m_steps[size_t(k)];
+        fewest = std::min(fewest, step);
+        sum += std::min(step, ceiling);
+    }
+    return {-stepDb * float(fewest), -stepDb * float(double(sum) / double(end - first))};
+}
+
 void FrameLevels::setPeak(qsizetype frame, int peak)
 {
     if (peak <= 0) {

@@ -28,6 +28,14 @@ public:
     float peakDb(qsizetype frame) const { return -stepDb * float(m_steps[size_t(frame)]); }
     // The levels of the frames levelled so far.
     std::vector<float> peaksDb() const;
+    // The loudest and the mean level of the levelled frames [first, end), a frame quieter than
+    // quietestDb counting as quietestDb in the mean; an empty range reads quietestDb for both.
+    struct Summary
+    {
+        float loudestDb;
+        float meanDb;
+    };
+    Summary summary(qsizetype first, qsizetype end, float quietestDb) const;
 
     qint64 bytesHeld() const { return qint64(m_steps.capacity()); }
 

@@ -1,31 +1,9 @@
 #include "mp3/LevelStretch.h"
 
 #include "mp3/ByteWindowSource.h"
+#include "mp3/DecodeWarmUp.h"
 #include "mp3/FrameLevels.h"
 #include "mp3/Mp3FrameIndex.h"
-
-#include <algorithm>
-
-namespace {
-
-// A frame's bits may begin up to 511 bytes of main data before it (with the headers and side
-// information between), and its sound overlaps that of the two frames before it.
-constexpr qint64 reservoirReachBytes = 2048;
-constexpr qsizetype overlappingFrames = 2;
-
-qsizetype warmUpFrom(const Mp3FrameIndex& index, qsizetype first)
-{
-    if (first == 0)
-        return 0;
-    const std::vector<Mp3Frame>& frames = index.frames();
-    qsizetype from = std::max<qsizetype>(0, first - overlappingFrames);
-    while (from > 0 &&
-           frames[size_t(first)].offset - frames[size_t(from)].offset < reservoirReachBytes)
-        --from;
-    return from;
-}
-
-} // namespace
 
 StretchEnd decodeLevelStretch(ByteWindow& window, const Mp3FrameIndex& index, qsizetype first,
                               qsizetype end, FrameLevels& levels,
@@ -33,7 +11,7 @@ StretchEnd decodeLevelStretch(ByteWindow& window, const Mp3FrameIndex& index, qs
 {
     // From the first frame, the file is read from its start: its tags and header frame tell the
     // decoder what to trim.
-    const qsizetype from = warmUpFrom(index, first);
+    const qsizetype from = warmUpFrame(index, first);
     ByteWindowSource source(window, from == 0 ? 0 : index.frames()[size_t(from)].offset);
     const std::unique_ptr<Mpg123Stream> stream = Mpg123Stream::open(source);
     const std::optional<Mpg123Stream::Format> format = stream ? stream->format() : std::nullopt;

@@ -1,11 +1,16 @@
 #include "mp3/Mp3HeaderWriter.h"
 
+#include "mp3/Mp3SideInfo.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr quint32 fieldMax = 0xFFFFFFFF;
 constexpr quint32 newXingFlags = 0x1 | 0x2 | 0x4; // frames, bytes, table of contents
+constexpr quint32 qualityFlag = 0x8;              // LAME writes it, and its extension after it
+constexpr int xingFieldsBytes = 4 + 4 + 4 + 4 + Mp3InfoFrame::xingTocEntries;
+constexpr int qualityBytes = 4;
 constexpr quint32 noCrcBit = 1u << 16;
 constexpr quint32 bitrateAndPaddingBits = (15u << 12) | (1u << 9);
 constexpr quint32 modeExtensionBits = 3u << 4;
@@ -65,8 +70,9 @@ void rebuildVbriTable(QByteArray& frame, const Mp3InfoFrame& source,
     }
 }
 
-void rewriteLameExtension(QByteArray& frame, const Mp3LameExtension& lame,
-                          const Mp3HeaderTarget& target, qint64 streamBytes)
+// The fields of a LAME extension that describe target.
+void writeLameFields(QByteArray& frame, const Mp3LameExtension& lame, const Mp3HeaderTarget& target,
+                     qint64 streamBytes)
 {
     writeBigEndian(frame, lame.offset + Mp3LameExtension::delayPaddingAt, 3,
                    quint32(std::clamp(target.encoderDelay, 0, 0xFFF)) << 12 |
@@ -77,6 +83,17 @@ void rewriteLameExtension(QByteArray& frame, const Mp3LameExtension& lame,
         writeBigEndian(frame, lame.offset + Mp3LameExtension::musicCrcAt, 2, *target.musicCrc);
     writeBigEndian(frame, lame.offset + Mp3LameExtension::tagCrcAt, 2,
                    lameTagCrc(frame, lame.offset, lame.crcSpan));
+}
+
+// A LAME extension of its own at offset: the encoder name, then zeros but for the fields that
+// describe target.
+void addLameExtension(QByteArray& frame, int offset, const Mp3HeaderTarget& target,
+                      qint64 streamBytes)
+{
+    Mp3LameExtension lame;
+    lame.offset = offset;
+    frame.replace(offset, 4, "LAME");
+    writeLameFields(frame, lame, target, streamBytes);
 }
 
 } // namespace
@@ -112,10 +129,15 @@ QByteArray rewrittenInfoFrame(const Mp3InfoFrame& source, const Mp3HeaderTarget&
     if (source.tocAt)
         frame.replace(source.tocAt, Mp3InfoFrame::xingTocEntries,
                       xingToc(target.frames, frame.size()));
-    if (target.variesInBitrate())
+    if (target.variesInBitrate()) {
         frame.replace(source.tagOffset, 4, "Xing");
+        // Where the frame has a CRC, the tag overlaps the end of what it covers.
+        const Mp3FrameHeader header = source.header();
+        if (header.crcProtected())
+            writeBigEndian(frame, 4, 2, frameCrc(frame, header));
+    }
     if (source.lame)
-        rewriteLameExtension(frame, *source.lame, target, streamBytes);
+        writeLameFields(frame, *source.lame, target, streamBytes);
     return frame;
 }
 
@@ -128,7 +150,10 @@ QByteArray newXingFrame(const Mp3FrameHeader& format, const Mp3HeaderTarget& tar
                               : format.version() == MpegVersion::Mpeg2 ? 64
                                                                        : 32;
     const int tagOffset = 4 + format.sideInfoBytes();
-    const int neededBytes = tagOffset + 4 + 4 + 4 + 4 + Mp3InfoFrame::xingTocEntries;
+    const bool withLame = target.tellsEncoderGap;
+    const int lameOffset = tagOffset + xingFieldsBytes + qualityBytes;
+    const int neededBytes =
+        withLame ? lameOffset + Mp3LameExtension::bytes : tagOffset + xingFieldsBytes;
     const quint32 kept = format.word() & ~(bitrateAndPaddingBits | modeExtensionBits);
     std::optional<Mp3FrameHeader> header;
     for (quint32 index = 1; index < 15; ++index) {
@@ -140,13 +165,15 @@ QByteArray newXingFrame(const Mp3FrameHeader& format, const Mp3HeaderTarget& tar
     // All-zero side information: no bits for the audio, which decodes as silence.
     QByteArray frame(header->frameBytes(), '\0');
     const qint64 audioBytes = target.audioBytes();
+    const qint64 streamBytes = frame.size() + audioBytes + target.tagBytesAfter;
     writeBigEndian(frame, 0, 4, header->word());
-    frame.replace(tagOffset, 4, "Xing");
-    writeBigEndian(frame, tagOffset + 4, 4, newXingFlags);
+    frame.replace(tagOffset, 4, withLame && !target.variesInBitrate() ? "Info" : "Xing");
+    writeBigEndian(frame, tagOffset + 4, 4, withLame ? newXingFlags | qualityFlag : newXingFlags);
     writeBigEndian(frame, tagOffset + 8, 4, clampedField(qint64(target.frames.size())));
-    writeBigEndian(frame, tagOffset + 12, 4,
-                   clampedField(frame.size() + audioBytes + target.tagBytesAfter));
+    writeBigEndian(frame, tagOffset + 12, 4, clampedField(streamBytes));
     frame.replace(tagOffset + 16, Mp3InfoFrame::xingTocEntries,
                   xingToc(target.frames, frame.size()));
+    if (withLame)
+        addLameExtension(frame, lameOffset, target, streamBytes);
     return frame;
 }

@@ -23,6 +23,9 @@ struct Mp3HeaderTarget
     // Tags after the audio that players who check the byte count against the file's size would
     // otherwise take for more audio than the header tells (ID3v1 is known to all of them).
     qint64 tagBytesAfter = 0;
+    // Whether the header must tell the delay and padding even where no source told any, as an
+    // output trimmed to the sample needs: a new frame then carries a LAME extension.
+    bool tellsEncoderGap = false;
 
     qint64 audioBytes() const;
     bool variesInBitrate() const;
@@ -36,5 +39,8 @@ QByteArray rewrittenInfoFrame(const Mp3InfoFrame& source, const Mp3HeaderTarget&
 
 // A new Xing frame to put before target: a silent Layer III frame in the format of format (the
 // output's first audio frame), with frame count, byte count and table of contents, as encoders
-// write one before variable-bitrate audio. Empty for Layer I and II, which have no such frame.
+// write one before variable-bitrate audio. Where the target tells its encoder gap, the frame is
+// an Info frame when the bitrate is constant, and a LAME extension after the table holds the
+// delay and padding under the encoder name "LAME", the one name that both libmpg123 and ffmpeg
+// take them from. Empty for Layer I and II, which have no such frame.
 QByteArray newXingFrame(const Mp3FrameHeader& format, const Mp3HeaderTarget& target);

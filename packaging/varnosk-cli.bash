@@ -41,8 +41,8 @@ _varnosk_cli()
         if [[ $cur == -* ]]; then
             local options
             case $job in
-                cut) options='--from --to --snap --replace' ;;
-                divide) options='--parts --length --at-pauses --cue --min-pause --level --min-part --near-pause --name --no-tags --replace' ;;
+                cut) options='--from --to --snap --keep-frames --replace' ;;
+                divide) options='--parts --length --at-pauses --cue --min-pause --level --min-part --near-pause --name --no-tags --keep-frames --replace' ;;
                 join) options='--at --replace' ;;
                 *) options='--help --version' ;;
             esac

@@ -1,34 +1,18 @@
 #include "player/MarkReadout.h"
 
+#include "base/ClockText.h"
 #include "controls/LevelStrip.h"
 #include "player/CutMarkSamples.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-
-namespace {
-
-// m:ss.cc, or h:mm:ss.cc from an hour on.
-QString centisecondsText(qint64 centiseconds)
-{
-    const qint64 seconds = centiseconds / 100;
-    const QString tail = QStringLiteral("%1.%2")
-                             .arg(seconds % 60, 2, 10, QChar(u'0'))
-                             .arg(centiseconds % 100, 2, 10, QChar(u'0'));
-    if (seconds < 3600)
-        return QStringLiteral("%1:%2").arg(seconds / 60).arg(tail);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-        .arg(tail);
-}
-
-} // namespace
+#include <cmath>
 
 MarkReadout::MarkReadout(CutMarkSamples& marks, QLabel& line, LevelStrip& strip, QObject* parent)
     : QObject(parent), marks(marks), line(line), strip(strip), font(line.font())
 {
     connect(&marks, &CutMarkSamples::changed, this, &MarkReadout::show);
+    connect(&strip, &LevelStrip::spanChanged, this, &MarkReadout::describeStrip);
     show();
 }
 
@@ -46,7 +30,7 @@ QString MarkReadout::text(const CutMarkSamples& marks)
     // The length is the difference of the figures shown, so that the line adds up.
     const qint64 length = end - start;
     return QStringLiteral("Mark %1 \u2013 %2 (%3.%4 s)")
-        .arg(centisecondsText(start), centisecondsText(end))
+        .arg(clockText(start), clockText(end))
         .arg(length / 100)
         .arg(length % 100, 2, 10, QChar(u'0'));
 }
@@ -61,11 +45,26 @@ void MarkReadout::show()
     line.setFont(fitting);
     line.setText(figures);
     line.setAccessibleName(figures.isEmpty() ? QStringLiteral("No mark") : figures);
-    strip.setAccessibleDescription(figures);
+    describeStrip();
     using Bright = LevelStrip::BrightEdge;
     if (!marks.isSet() || marks.endFollows())
         strip.setBrightEdge(Bright::None);
     else
         strip.setBrightEdge(marks.activeEdge() == CutMarkSamples::Edge::Start ? Bright::Left
                                                                               : Bright::Right);
+}
+
+QString MarkReadout::stripDescription(double firstSeconds, double endSeconds,
+                                      const CutMarkSamples& marks)
+{
+    const QString mark = text(marks);
+    return QStringLiteral("Showing %1 \u2013 %2; %3")
+        .arg(clockText(std::llround(firstSeconds * 100)), clockText(std::llround(endSeconds * 100)),
+             mark.isEmpty() ? QStringLiteral("No mark") : mark);
+}
+
+void MarkReadout::describeStrip()
+{
+    strip.setAccessibleDescription(
+        stripDescription(strip.firstSeconds(), strip.endSeconds(), marks));
 }

@@ -8,9 +8,10 @@ class CutMarkSamples;
 class LevelStrip;
 class QLabel;
 
-// The cut mark in figures, "Mark 0:02.47 – 0:05.61 (3.14 s)", in a line under the level strip
-// and as the strip's accessible description; the strip also shows which edge the keys move. A
-// mark's figures wider than the line (a mark past the first hour) take a smaller type.
+// The cut mark in figures, "Mark 0:02.47 – 0:05.61 (3.14 s)", in a line under the level strip;
+// the strip's accessible description reads the span it shows and then the mark, "Showing 0:00.00 –
+// 0:10.00; Mark ..." or "...; No mark". The strip also shows which edge the keys move. A mark's
+// figures wider than the line (a mark past the first hour) take a smaller type.
 class MarkReadout : public QObject
 {
     Q_OBJECT
@@ -20,9 +21,12 @@ public:
 
     // The line for a mark; empty while there is none.
     static QString text(const CutMarkSamples& marks);
+    static QString stripDescription(double firstSeconds, double endSeconds,
+                                    const CutMarkSamples& marks);
 
 private:
     void show();
+    void describeStrip();
 
     CutMarkSamples& marks;
     QLabel& line;

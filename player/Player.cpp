@@ -9,6 +9,7 @@
 #include "playback/cMCI.h"
 #include "player/CutMarkSamples.h"
 #include "player/QueuedCall.h"
+#include "player/StripWaveform.h"
 #include "player/TimeDisplay.h"
 
 #include <QCheckBox>
@@ -89,29 +90,34 @@ void Player::forgetOpenFile()
     m_analysis.reset();
     m_lengthExact = true;
     m_fileLevels = {};
-    if (m_levelStrip)
+    if (m_levelStrip) {
         m_levelStrip->setLevels(nullptr, 0, 0);
+        m_levelStrip->showWholeFile();
+        m_waveform->setFile(nullptr);
+    }
 }
 
 void Player::showLevelsOn(LevelStrip* strip)
 {
     m_levelStrip = strip;
+    m_waveform = new StripWaveform(*strip, this);
     // Pos counts milliseconds.
     m_levelStrip->setUnitsPerSecond(1000);
 }
 
-void Player::showLevels(Mp3Analysis& analysis)
+void Player::showLevels(const std::shared_ptr<Mp3Analysis>& analysis)
 {
-    if (analysis.levels() == nullptr || analysis.levels()->frameCount() == 0)
+    if (analysis->levels() == nullptr || analysis->levels()->frameCount() == 0)
         return;
-    const Mp3FrameIndex& index = analysis.index();
-    m_fileLevels = {analysis.levels(), qint64(index.skippedSamples())};
+    const Mp3FrameIndex& index = analysis->index();
+    m_fileLevels = {analysis->levels(), qint64(index.skippedSamples())};
     if (!m_levelStrip)
         return;
     const double rate = index.sampleRate();
-    m_levelStrip->setLevels(analysis.levels(), index.samplesPerFrame() / rate,
+    m_levelStrip->setLevels(analysis->levels(), index.samplesPerFrame() / rate,
                             double(index.skippedSamples()) / rate);
-    analysis.whenLevelsGrow(m_calls->wrap([this, opening = m_opening] {
+    m_waveform->setFile(analysis);
+    analysis->whenLevelsGrow(m_calls->wrap([this, opening = m_opening] {
         if (opening == m_opening)
             m_levelStrip->levelsGrew();
     }));
@@ -135,6 +141,8 @@ void Player::CloseFile()
 
 void Player::Play()
 {
+    if (m_levelStrip)
+        m_levelStrip->resumeFollowing();
     if (p.lstPlayListPath->count() == 0) {
         closeChannel();
         p.addFiles();
@@ -196,7 +204,7 @@ void Player::exactLengthKnown(quint64 opening)
 {
     if (opening != m_opening)
         return;
-    showLevels(*m_analysis);
+    showLevels(m_analysis);
     m_analysis.reset();
     m_lengthExact = true;
     const qint64 lengthMs = replyMilliseconds(p.channel->Length());
@@ -286,6 +294,8 @@ void Player::showPosition(qint64 ms)
 {
     if (!p.Pos->isHeld())
         p.Pos->SeekTo(float(ms));
+    if (m_levelStrip)
+        m_levelStrip->showPlayPosition(double(ms) / 1000);
     showClock(ms);
     if (p.marks->endFollows())
         p.marks->follow(ms * sampleRate() / 1000);

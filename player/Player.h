@@ -17,6 +17,7 @@ class QCheckBox;
 class QListWidget;
 class QTimer;
 class SeekLine;
+class StripWaveform;
 class TimeDisplay;
 
 // The cut panel's player. It keeps no playback state of its own: whether a file plays, is
@@ -54,7 +55,8 @@ public:
     void VolumeReleased();
     void MuteClicked();
     void Tick();
-    // The strip that shows the levels of the open file, which follows Pos.
+    // The strip that shows the levels of the open file, which follows Pos, and while playing,
+    // the play position.
     void showLevelsOn(LevelStrip* strip);
     // Where the sound is at this moment, in samples per channel at the rate it also returns:
     // playing or paused, the audible position; stopped, the thumb's place, where Play starts.
@@ -77,7 +79,7 @@ private:
     // follows, and only it goes into the entry's length tag.
     void awaitExactLength(const QString& path, int entry, qint64 estimateMs);
     void exactLengthKnown(quint64 opening);
-    void showLevels(Mp3Analysis& analysis);
+    void showLevels(const std::shared_ptr<Mp3Analysis>& analysis);
     void forgetOpenFile();
     void tagEntry(int entry, qint64 lengthMs);
     void releaseCutMark();
@@ -96,6 +98,7 @@ private:
     int m_entry = 0;       // the entry opened, and its path then
     QString m_entryPath;
     LevelStrip* m_levelStrip = nullptr;
+    StripWaveform* m_waveform = nullptr; // hands the strip its waveform
     FileLevels m_fileLevels;
     int m_sampleRate = 0; // of the open file, once asked
     std::unique_ptr<QueuedCall> m_calls;

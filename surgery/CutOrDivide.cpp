@@ -2,10 +2,12 @@
 
 #include "surgery/AudioTimes.h"
 #include "surgery/Copy.h"
+#include "surgery/SampleExactStretch.h"
 #include "surgery/TimeToBytes.h"
 #include "surgery/TrueHeaderOutput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 CutRange proportionalCutRange(double fromSeconds, double toSeconds, qint64 fileLength,
@@ -113,21 +115,36 @@ qint64 cutSourceLength(const QString& source, const ChunkFiles& files)
 }
 
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
-                qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files)
+                qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files, Edges edges)
 {
     // A missing, empty or folder source is reported for what it is before its times are read.
     cutSourceLength(source, files);
-    CutSeconds(AudioTimes(source, playSeconds, &bar), target, fromSeconds, toSeconds, bar, files);
+    CutSeconds(AudioTimes(source, playSeconds, &bar), target, fromSeconds, toSeconds, bar, files,
+               edges);
 }
 
 void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
-                double toSeconds, ProgressSink& bar, const ChunkFiles& files)
+                double toSeconds, ProgressSink& bar, const ChunkFiles& files, Edges edges)
 {
     if (source.fileSize() == 0)
         throw emptySource(QStringLiteral("cut"), source.file());
+    const auto refuseEmpty = [&] {
+        if (!(toSeconds > fromSeconds))
+            throw emptyMark(source.file(), QStringLiteral("the mark is shorter than one second."));
+    };
+    if (edges == Edges::Samples && trimsToTheSample(source)) {
+        refuseEmpty();
+        const int rate = source.index().sampleRate();
+        // The nearest samples; far beyond any file, the end of it.
+        const auto sampleAt = [rate](double seconds) {
+            return qint64(std::clamp(std::round(seconds * rate), 0.0, 1e15));
+        };
+        CutSamples(source, target, {sampleAt(fromSeconds), sampleAt(toSeconds), rate}, bar, files,
+                   edges);
+        return;
+    }
     const CutRange range = cutRange(source, fromSeconds, toSeconds);
-    if (!(toSeconds > fromSeconds))
-        throw emptyMark(source.file(), QStringLiteral("the mark is shorter than one second."));
+    refuseEmpty();
     if (range.size() < 0)
         throw emptyMark(source.file(),
                         QStringLiteral("the mark ends before the first byte of the file."));
@@ -152,20 +169,26 @@ qint64 atRate(qint64 sample, int markRate, int rate)
 
 } // namespace
 
-std::optional<SurgeryError> markRefusal(const AudioTimes& source, const SampleMark& mark)
+std::optional<SurgeryError> markRefusal(const AudioTimes& source, const SampleMark& mark,
+                                        Edges edges)
 {
     if (!source.isMp3())
         return std::nullopt;
     const Mp3FrameIndex& index = source.index();
     const qint64 start = atRate(mark.start, mark.rate, index.sampleRate());
     const qint64 end = atRate(mark.end, mark.rate, index.sampleRate());
+    if (edges == Edges::Samples && trimsToTheSample(source)) {
+        if (std::min(end, index.lengthSamples()) <= std::max<qint64>(start, 0))
+            return emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
+        return std::nullopt;
+    }
     if (end - start < index.samplesPerFrame())
         return emptyMark(source.file(), QStringLiteral("the mark holds no whole frame of audio."));
     return std::nullopt;
 }
 
 void CutSamples(const AudioTimes& source, const QString& target, const SampleMark& mark,
-                ProgressSink& bar, const ChunkFiles& files)
+                ProgressSink& bar, const ChunkFiles& files, Edges edges)
 {
     if (!source.isMp3()) {
         // Data keeps to whole seconds: the seconds the mark starts and ends in.
@@ -177,9 +200,20 @@ void CutSamples(const AudioTimes& source, const QString& target, const SampleMar
     }
     if (source.fileSize() == 0)
         throw emptySource(QStringLiteral("cut"), source.file());
-    if (const std::optional<SurgeryError> refusal = markRefusal(source, mark))
+    if (const std::optional<SurgeryError> refusal = markRefusal(source, mark, edges))
         throw *refusal;
     const int rate = source.index().sampleRate();
+    if (edges == Edges::Samples && trimsToTheSample(source)) {
+        const qint64 length = source.index().lengthSamples();
+        const SampleExactStretch exact = sampleExactStretch(
+            source, std::max<qint64>(atRate(mark.start, mark.rate, rate), 0),
+            std::min(atRate(mark.end, mark.rate, rate), length), false, ChunkBeat::Step);
+        runCopy(
+            cutPlan(truePieces({exact.stretch}, SourceTags::CarriedFromAnyStart, {}, &exact.edges),
+                    target),
+            bar, files);
+        return;
+    }
     // The tags after the audio stay out: a cut is no longer the file they describe.
     const qint64 audioEnd = source.index().tags().audioEnd;
     const qint64 startByte =

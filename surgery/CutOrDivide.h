@@ -3,6 +3,7 @@
 #include "base/SurgeryError.h"
 #include "surgery/ChunkFiles.h"
 #include "surgery/Divide.h"
+#include "surgery/Edges.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,17 +48,20 @@ qint64 cutSourceLength(const QString& source, const ChunkFiles& files);
 // The same for job ("cut" or "divide").
 qint64 sourceLengthFor(const QString& job, const QString& source, const ChunkFiles& files);
 
-// Cuts the audio of source from fromSeconds up to toSeconds (see cutRange) into target. A cut
-// carries the source's leading ID3v2 tags from any start, their length frame telling the cut's
-// length; a cut from 0 keeps the header frame too, rewritten to describe the cut. playSeconds, the
-// play length in whole seconds, places the times of data. An empty source, and a mark that holds
-// no audio, are refused before anything is written.
+// Cuts the audio of source from fromSeconds up to toSeconds into target: to the samples nearest
+// them, or with Edges::Frames the bytes of cutRange. A cut carries the source's leading ID3v2 tags
+// from any start, their length frame telling the cut's length; a cut from 0 keeps the header frame
+// too, rewritten to describe the cut. playSeconds, the play length in whole seconds, places the
+// times of data. An empty source, and a mark that holds no audio, are refused before anything is
+// written.
 void CutSeconds(const QString& source, const QString& target, double fromSeconds, double toSeconds,
-                qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
+                qint64 playSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles(),
+                Edges edges = Edges::Samples);
 // The same, with the times of the source already read, for a caller that needed them first (and
 // checked the source with cutSourceLength).
 void CutSeconds(const AudioTimes& source, const QString& target, double fromSeconds,
-                double toSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
+                double toSeconds, ProgressSink& bar, const ChunkFiles& files = ChunkFiles(),
+                Edges edges = Edges::Samples);
 
 // A mark in samples per channel at rate, as the player sets it.
 struct SampleMark
@@ -67,11 +71,15 @@ struct SampleMark
     int rate = 0;
 };
 
-// Why a mark cannot be cut, known before anything is asked or written: of an MP3 file, a mark
-// shorter than one frame holds no whole frame. Nothing when the cut may go on.
-std::optional<SurgeryError> markRefusal(const AudioTimes& source, const SampleMark& mark);
+// Why a mark cannot be cut, known before anything is asked or written: of an MP3 file cut to the
+// sample, a mark that holds no sample; cut at frames, a mark shorter than one frame, which holds
+// no whole frame. Nothing when the cut may go on.
+std::optional<SurgeryError> markRefusal(const AudioTimes& source, const SampleMark& mark,
+                                        Edges edges = Edges::Samples);
 
-// Cuts the mark: of an MP3 file from the frame that holds its start to the frame that holds its
-// end; of data the whole seconds it holds, in proportion (see CutSeconds).
+// Cuts the mark: of an MP3 file of Layer III from its first sample to its last, or with
+// Edges::Frames (and of Layer I and II) from the frame that holds its start to the frame that
+// holds its end; of data the whole seconds it holds, in proportion (see CutSeconds).
 void CutSamples(const AudioTimes& source, const QString& target, const SampleMark& mark,
-                ProgressSink& bar, const ChunkFiles& files = ChunkFiles());
+                ProgressSink& bar, const ChunkFiles& files = ChunkFiles(),
+                Edges edges = Edges::Samples);

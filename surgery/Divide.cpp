@@ -1,10 +1,13 @@
 #include "surgery/Divide.h"
 
+#include "base/ClockText.h"
 #include "base/SurgeryError.h"
+#include "surgery/ClosingLines.h"
 #include "surgery/Copy.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/PartBoundaries.h"
 #include "surgery/PartTags.h"
+#include "surgery/SampleExactStretch.h"
 #include "surgery/TrueHeaderOutput.h"
 #include "surgery/UnreadTag.h"
 
@@ -17,17 +20,13 @@ using Frame = std::ptrdiff_t;
 // A cue sheet longer than this is no cue sheet.
 constexpr qint64 mostCueSheetBytes = 1 << 20;
 
-QString secondsText(double seconds)
-{
-    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
-}
-
 // How the request divides, as its messages name it.
 QString howText(const DivideRequest& request)
 {
     switch (request.mode) {
     case DivideMode::EqualParts:
-        return QStringLiteral("into %1 parts").arg(request.parts);
+        return request.parts == 1 ? QStringLiteral("into 1 part")
+                                  : QStringLiteral("into %1 parts").arg(request.parts);
     case DivideMode::Length:
         return QStringLiteral("into parts of %1").arg(secondsText(request.lengthSeconds));
     case DivideMode::AtPauses:
@@ -196,12 +195,47 @@ std::vector<Frame> movedToPauses(const DivideRequest& request, const AudioTimes&
     const MovedBoundaries moved = moveToNearestPauses(
         starts, findPauses(read, seconds, request.pauses), Frame(std::floor(window / seconds)));
     if (moved.unmoved > 0)
-        note = QStringLiteral("%1 of the %2 boundaries found no pause within %3 and stayed where "
-                              "they were.")
-                   .arg(moved.unmoved)
-                   .arg(starts.size())
-                   .arg(secondsText(window));
+        note = unmovedBoundariesNote(moved.unmoved, qsizetype(starts.size()), secondsText(window));
     return moved.frames;
+}
+
+// Where the parts after the first start on the player's clock, for parts trimmed to the sample:
+// at their shares and lengths, a cue sheet's times to the nearest sample; at the frames found
+// where pauses placed them.
+std::vector<qint64> startSamples(const DivideRequest& request, const Mp3FrameIndex& index,
+                                 const std::vector<Frame>& starts, const QList<CueTrack>& tracks)
+{
+    std::vector<qint64> samples;
+    const qint64 rate = index.sampleRate();
+    const qint64 length = index.lengthSamples();
+    if (request.mode == DivideMode::EqualParts && !request.nearPauseSeconds) {
+        for (int part = 1; part < request.parts; ++part)
+            samples.push_back(length * part / request.parts);
+    } else if (request.mode == DivideMode::Length && !request.nearPauseSeconds) {
+        for (size_t part = 1; part <= starts.size(); ++part)
+            samples.push_back(std::llround(double(part) * request.lengthSeconds * double(rate)));
+    } else if (request.mode == DivideMode::CueSheet && !request.nearPauseSeconds) {
+        for (qsizetype track = 1; track < tracks.size(); ++track)
+            samples.push_back((tracks[track].start * rate * 2 + CueFramesPerSecond) /
+                              (2 * CueFramesPerSecond));
+    } else {
+        for (const Frame frame : starts)
+            samples.push_back(index.frameStartSample(frame));
+    }
+    return samples;
+}
+
+QList<qint64> sampleBoundaries(const DivideRequest& request, const Mp3FrameIndex& index,
+                               const std::vector<qint64>& starts)
+{
+    QList<qint64> boundaries{0};
+    for (const qint64 start : starts) {
+        if (start <= boundaries.back() || start >= index.lengthSamples())
+            throw refusal(request, QStringLiteral("a part must be longer than one frame of audio"));
+        boundaries.append(start);
+    }
+    boundaries.append(index.lengthSamples());
+    return boundaries;
 }
 
 } // namespace
@@ -216,7 +250,7 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, Pro
 {
     checkValues(request);
     const qint64 length = sourceLengthFor(QStringLiteral("divide"), request.source, files);
-    DividePlan plan{AudioTimes(request.source, 0, bar), {}, {}, {}, request.tagParts, {}};
+    DividePlan plan{AudioTimes(request.source, 0, bar), {}, {}, {}, {}, request.tagParts, {}};
     const Mp3FrameIndex& index = plan.source.index();
     const bool byFrames = request.mode != DivideMode::EqualParts || request.nearPauseSeconds;
     if (byFrames && !index.isMp3())
@@ -248,6 +282,10 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, Pro
         starts = movedToPauses(request, plan.source, starts, bar, plan.note);
     if (byFrames)
         plan.boundaries = frameStartBoundaries(index, starts);
+    if (request.edges == Edges::Samples && trimsToTheSample(plan.source)) {
+        plan.sampleBoundaries =
+            sampleBoundaries(request, index, startSamples(request, index, starts, plan.tracks));
+    }
     plan.targets =
         partFileNames(request.folder, int(plan.boundaries.size() - 1), request.namePattern);
     if (plan.tagParts && plan.source.isMp3()) {
@@ -268,16 +306,27 @@ void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& fi
     CopyPlan copy;
     copy.share = 100;
     for (int part = 1; part <= parts; ++part) {
-        const Stretch stretch{&plan.source, plan.boundaries[part - 1], plan.boundaries[part],
-                              ChunkBeat::Step};
+        Stretch stretch{&plan.source, plan.boundaries[part - 1], plan.boundaries[part],
+                        ChunkBeat::Step};
+        std::optional<SampleExactStretch> exact;
+        if (!plan.sampleBoundaries.isEmpty()) {
+            exact = sampleExactStretch(plan.source, plan.sampleBoundaries[part - 1],
+                                       plan.sampleBoundaries[part], true, ChunkBeat::Step);
+            stretch = exact->stretch;
+        }
+        const SampleEdges* edges = exact ? &exact->edges : nullptr;
         const CueTrack* track = plan.tracks.isEmpty() ? nullptr : &plan.tracks[part - 1];
+        // The first part keeps the source's leading tags, wherever its frames start.
+        const SourceTags own =
+            exact && part == 1 ? SourceTags::CarriedFromAnyStart : SourceTags::WhereTheyStand;
         copy.outputs.push_back({plan.targets[part - 1],
-                                tags ? truePieces({stretch}, SourceTags::Replaced,
-                                                  [&tags, part, parts, track](qint64 lengthMs) {
-                                                      return tags->tagOf(part, parts, lengthMs,
-                                                                         track);
-                                                  })
-                                     : truePieces({stretch})});
+                                tags ? truePieces(
+                                           {stretch}, SourceTags::Replaced,
+                                           [&tags, part, parts, track](qint64 lengthMs) {
+                                               return tags->tagOf(part, parts, lengthMs, track);
+                                           },
+                                           edges)
+                                     : truePieces({stretch}, own, {}, edges)});
     }
     runCopy(copy, bar, files);
 }
@@ -297,5 +346,6 @@ void Divide(const QString& source, const QString& folder, int count, ProgressSin
     request.folder = folder;
     request.parts = count;
     request.tagParts = false;
+    request.edges = Edges::Frames;
     Divide(request, bar, files);
 }

@@ -3,6 +3,7 @@
 #include "surgery/AudioTimes.h"
 #include "surgery/ChunkFiles.h"
 #include "surgery/CueSheet.h"
+#include "surgery/Edges.h"
 #include "surgery/Pauses.h"
 
 #include <QList>
@@ -45,6 +46,7 @@ struct DivideRequest
     // source's leading tags and the others get none.
     bool tagParts = true;
     QString namePattern = DefaultPartName;
+    Edges edges = Edges::Samples;
 };
 
 // A divide checked and placed, nothing written yet.
@@ -53,6 +55,9 @@ struct DividePlan
     AudioTimes source;
     // Where the parts start and end, in bytes: parts + 1 positions, from 0 to the file's size.
     QList<qint64> boundaries;
+    // Where parts trimmed to the sample start and end on the player's clock: parts + 1 samples,
+    // from 0 to the length; empty where the parts keep to frame edges.
+    QList<qint64> sampleBoundaries;
     QStringList targets;    // the part files, in order
     QList<CueTrack> tracks; // CueSheet: the track of each part
     bool tagParts = true;
@@ -74,16 +79,17 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files,
 // <reason>.".
 QString divideRefusal(const DivideRequest& request, const QString& reason);
 
-// Writes the parts (see runCopy): each part's audio frames are the source's, byte for byte.
+// Writes the parts (see runCopy): each part's audio frames are the source's, byte for byte;
+// parts trimmed to the sample start with the frames their first heard frame needs.
 void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& files);
 
 // Plans and writes; returns the plan's note.
 QString Divide(const DivideRequest& request, ProgressSink& bar,
                const ChunkFiles& files = ChunkFiles());
 
-// Divides source into count parts of equal play time (of equal bytes for data), which together
-// hold every byte of it, the tags where they stand: the first part keeps the source's leading
-// tags, the last its trailing ones. An empty source, and more parts than it has frames (bytes for
-// data), are refused before anything is written.
+// Divides source into count parts of equal play time (of equal bytes for data), at frame edges
+// (Edges::Frames), which together hold every byte of it, the tags where they stand: the first part
+// keeps the source's leading tags, the last its trailing ones. An empty source, and more parts than
+// it has frames (bytes for data), are refused before anything is written.
 void Divide(const QString& source, const QString& folder, int count, ProgressSink& bar,
             const ChunkFiles& files = ChunkFiles());

@@ -1,5 +1,6 @@
 #include "surgery/Join.h"
 
+#include "base/ClockText.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/Copy.h"
 #include "surgery/TimeToBytes.h"
@@ -157,12 +158,9 @@ qint64 insertByte(double seconds, qint64 fileLength, qint64 playSeconds, const Q
 {
     const qint64 position = bytesBefore(seconds, fileLength, playSeconds, file);
     if (position < 0 || position > fileLength)
-        throw SurgeryError(
-            SurgeryError::InvalidArgument,
-            QStringLiteral("Cannot insert at %1 seconds: \"%2\" plays for %3 seconds.")
-                .arg(seconds)
-                .arg(file)
-                .arg(playSeconds));
+        throw SurgeryError(SurgeryError::InvalidArgument,
+                           QStringLiteral("Cannot insert at %1: \"%2\" plays for %3.")
+                               .arg(secondsText(seconds), file, secondsText(double(playSeconds))));
     return position;
 }
 

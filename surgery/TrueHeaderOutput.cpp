@@ -208,10 +208,48 @@ void putLeadingTags(std::vector<Piece>& pieces, const Stretch& first, qint64 len
 
 } // namespace
 
+namespace {
+
+// The header frame of an output trimmed to the sample, its carrier and its stretch.
+std::vector<Piece> sampleExactPieces(const Stretch& stretch, const SampleEdges& edges)
+{
+    const Mp3FrameIndex& index = stretch.source->index();
+    Mp3HeaderTarget target;
+    if (!edges.carrier.isEmpty())
+        target.frames.push_back(
+            {0, quint32(edges.carrier.size()), quint32(readBigEndian(edges.carrier, 0, 4))});
+    const auto [first, last] = framesWithin(stretch);
+    target.frames.insert(target.frames.end(), first, last);
+    target.tagBytesAfter = tagBytesTakenForAudio({stretch});
+    target.encoderDelay = edges.delay;
+    target.encoderPadding = edges.padding;
+    target.tellsEncoderGap = true;
+
+    const std::optional<Mp3HeaderFrame>& source = index.headerFrame();
+    const bool ownLame = source && source->info.lame && source->info.kind != Mp3InfoKind::Vbri;
+    std::vector<Piece> pieces;
+    pieces.push_back(Piece::held(ownLame ? rewrittenInfoFrame(source->info, target)
+                                         : newXingFrame(target.frames.front().header(), target),
+                                 ChunkBeat::Silent));
+    if (!edges.carrier.isEmpty())
+        pieces.push_back(Piece::held(edges.carrier, ChunkBeat::Silent));
+    pieces.push_back(wholePiece(stretch));
+    return pieces;
+}
+
+} // namespace
+
 std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags tags,
-                              const LeadingTagMaker& newTag)
+                              const LeadingTagMaker& newTag, const SampleEdges* edges)
 {
     const Stretch& first = stretches.front();
+    if (edges) {
+        std::vector<Piece> pieces = sampleExactPieces(first, *edges);
+        const Mp3FrameIndex& index = first.source->index();
+        putLeadingTags(pieces, first, edges->lengthSamples * 1000 / index.sampleRate(), tags,
+                       newTag);
+        return pieces;
+    }
     const Mp3HeaderFrame* leading = leadingHeaderFrame(first);
 
     Mp3HeaderTarget target;

@@ -38,6 +38,20 @@ enum class SourceTags
     Replaced,
 };
 using LeadingTagMaker = std::function<QByteArray(qint64 lengthMs)>;
+
+// What an output trimmed to the sample adds to its one stretch of source frames: a carrier
+// frame before them (empty when none is needed), and the delay and padding its header tells.
+// Such an output always gets a header frame in front of the carrier: the source's own when it
+// has a LAME extension, rewritten, a new one with a LAME extension otherwise.
+struct SampleEdges
+{
+    QByteArray carrier;
+    int delay = 0;
+    int padding = 0;
+    qint64 lengthSamples = 0; // what it plays
+};
+
 std::vector<Piece> truePieces(const std::vector<Stretch>& stretches,
                               SourceTags tags = SourceTags::WhereTheyStand,
-                              const LeadingTagMaker& newTag = {});
+                              const LeadingTagMaker& newTag = {},
+                              const SampleEdges* edges = nullptr);

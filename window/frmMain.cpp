@@ -2,7 +2,11 @@
 
 #include "base/LenientNumber.h"
 #include "commands/ClipMarkButtons.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
+#include "commands/CutCommand.h"
+#include "commands/DivideCommand.h"
+#include "commands/JoinCommand.h"
+#include "commands/PathPickers.h"
 #include "controls/CustomControl.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
@@ -17,6 +21,7 @@
 #include "player/MarkEdgeKeys.h"
 #include "player/MarkReadout.h"
 #include "player/Player.h"
+#include "player/StripZoomKeys.h"
 #include "player/TimeDisplay.h"
 #include "window/FormAbout.h"
 #include "window/OpenURL.h"
@@ -118,9 +123,15 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
                                qint64(double(ms) * marks->sampleRate() / 1000));
             });
     bindMarkKeys();
-    commands = new SurgeryCommands(
-        {this, &prompts, dialog.get(), channel.get(), marks, [this] { player->CloseFile(); }}, cut,
-        divide, join, this);
+    const CommandServices services{this,          &prompts, dialog.get(),
+                                   channel.get(), marks,    [this] { player->CloseFile(); }};
+    jobs = new CopyJobs(this, prompts, this);
+    // The cut shows its progress on the join panel's bar; the join's insert time is typed on the
+    // divide panel.
+    new CutCommand(services, *jobs, cut, *join.Progress, this);
+    new DivideCommand(services, *jobs, divide, this);
+    new JoinCommand(services, *jobs, join, {divide.txtTime, divide.Label2}, this);
+    new PathPickers(services, divide, join, this);
 
     wireEvents();
     Form_Load();
@@ -145,7 +156,8 @@ void frmMain::addLevelStrip()
 {
     const QRect line = cut.Pos->geometry();
     const QRect list = cut.lstPlayList->geometry();
-    const int room = LevelStrip::StripHeight + FiguresHeight;
+    const int stripHeight = LevelStrip::StripHeight + LevelStrip::RulerHeight;
+    const int room = stripHeight + FiguresHeight;
     for (QWidget* control : cut.PicCut->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (control->y() > line.bottom() && control->y() < list.y())
             control->move(control->x(), control->y() + room);
@@ -153,10 +165,10 @@ void frmMain::addLevelStrip()
     levelStrip = new LevelStrip(*cut.Pos, cut.PicCut);
     levelStrip->setObjectName("LevelStrip");
     // The readout, between two small buttons that play the mark's edges (see bindMarkKeys).
-    markFigures = panel::makeLabel(cut.PicCut, "lblMark", QString(),
-                                   QRect(line.x() + HearButtonWidth,
-                                         line.bottom() + 1 + LevelStrip::StripHeight,
-                                         line.width() - 2 * HearButtonWidth, FiguresHeight));
+    markFigures =
+        panel::makeLabel(cut.PicCut, "lblMark", QString(),
+                         QRect(line.x() + HearButtonWidth, line.bottom() + 1 + stripHeight,
+                               line.width() - 2 * HearButtonWidth, FiguresHeight));
     markFigures->setAlignment(Qt::AlignCenter);
     QFont small = markFigures->font();
     small.setPointSizeF(8);
@@ -167,6 +179,9 @@ void frmMain::bindMarkKeys()
 {
     new MarkEdgeKeys(
         *cut.PicCut, *marks, [this] { return player->fileLevels(); }, this);
+    new StripZoomKeys(
+        *cut.PicCut, *levelStrip, *marks, [this] { return player->playPosition(); }, this);
+    levelStrip->setToolTip(StripZoomKeys::keysText());
     // Each edge plays from a key and from a small button at its side of the readout.
     const QRect figures = markFigures->geometry();
     QFont smaller = markFigures->font();
@@ -240,7 +255,7 @@ void frmMain::wireEvents()
     addAction(menuHolder->mnuTimeElapsed());
     addAction(menuHolder->mnuTimeRemaining());
 
-    connect(commands, &SurgeryCommands::copyFinished, this, [this] {
+    connect(jobs, &CopyJobs::copyFinished, this, [this] {
         if (closePending)
             QTimer::singleShot(0, this, &QWidget::close);
     });
@@ -303,7 +318,7 @@ void frmMain::bringToFront()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // A copy runs on: the window closes once it has put its files in place and reported.
-    if (commands->copyRunning()) {
+    if (jobs->copyRunning()) {
         closePending = true;
         event->ignore();
         return;

@@ -8,6 +8,7 @@
 
 class cCommonDLG;
 class cMCI;
+class CopyJobs;
 class CutMarkSamples;
 class frmMenu;
 class EdgePlayback;
@@ -19,7 +20,6 @@ class Playlist;
 class QLabel;
 class QListWidget;
 class QTimer;
-class SurgeryCommands;
 class TimeDisplay;
 class UserPrompts;
 
@@ -54,7 +54,8 @@ public:
     Player& playerController() const { return *player; }
     // The cut mark the start and end buttons set, in samples.
     CutMarkSamples& cutMarks() const { return *marks; }
-    SurgeryCommands& surgery() const { return *commands; }
+    // The copies of the cut, divide and join commands.
+    CopyJobs& surgery() const { return *jobs; }
     EdgePlayback& edgePlayback() const { return *edges; }
 
 protected:
@@ -92,6 +93,6 @@ private:
     LevelStrip* levelStrip = nullptr;
     QLabel* markFigures = nullptr;
     EdgePlayback* edges = nullptr;
-    SurgeryCommands* commands = nullptr;
+    CopyJobs* jobs = nullptr;
     bool closePending = false;
 };

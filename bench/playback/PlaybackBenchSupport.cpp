@@ -25,7 +25,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-bool writeHourFile(const QString& path)
+bool writeHoursFile(const QString& path, int hours)
 {
     QFile fixture(QStringLiteral(VARNOSK_FIXTURES "/tone440-cbr128-frames-only.mp3"));
     QFile out(path);
@@ -33,7 +33,7 @@ bool writeHourFile(const QString& path)
         return false;
     const QByteArray frames = fixture.readAll();
     const qint64 framesMs = 111744 * 1000 / 44100; // the fixture's decoded length
-    for (qint64 ms = 0; ms < qint64(msPerHour); ms += framesMs) {
+    for (qint64 ms = 0; ms < qint64(hours * msPerHour); ms += framesMs) {
         if (out.write(frames) != frames.size())
             return false;
     }

@@ -8,8 +8,8 @@ inline constexpr double msPerHour = 3600.0 * 1000.0;
 void print(const char* name, double value);
 double median(std::vector<double> values);
 
-// The tone fixture's frames, laid back to back until they last an hour or more.
-bool writeHourFile(const QString& path);
+// The tone fixture's frames, laid back to back until they last the hours or more.
+bool writeHoursFile(const QString& path, int hours);
 
 // User plus system CPU time in seconds, for getrusage's who (RUSAGE_SELF, RUSAGE_THREAD...).
 double cpuSeconds(int who);

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString hourFile = dir.filePath(QStringLiteral("one hour.mp3"));
-    if (!dir.isValid() || !writeHourFile(hourFile)) {
+    if (!dir.isValid() || !writeHoursFile(hourFile, 1)) {
         std::fprintf(stderr, "playback_bench: cannot build the one-hour file\n");
         return 1;
     }

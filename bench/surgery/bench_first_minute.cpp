@@ -1,8 +1,15 @@
-// Prints, on the 1 GiB 128 kbit/s tone MP3, a median of three runs beside its peer:
-//   cli_cut_first_minute_vs_ffmpeg_copy   varnosk-cli cut of 0:00-1:00 against ffmpeg -ss 0 -t 60
-//                                         -c copy, both flushed to disk (target: at most 0.5)
+// Prints, each a median of three runs beside its peer, both flushed to disk:
+//   cli_cut_first_minute_vs_ffmpeg_copy   varnosk-cli cut of 0:00-1:00 of the 1 GiB 128 kbit/s
+//                                         tone MP3 against ffmpeg -ss 0 -t 60 -c copy
+//                                         (target: at most 0.5)
+//   cli_cut_first_minute_headerless_vs_ffmpeg_copy
+//                                         the same of a 10-hour recording as stream recorders
+//                                         write one: no header frame, the tail of a frame before
+//                                         the first and an APE tag after the last, which leave
+//                                         it to the decoder library's scan (target: at most 0.5)
 // (The index of the whole file against cat is bench_open's open_scan_vs_cat.)
 #include "BenchSupport.h"
+#include "TagBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,36 +17,66 @@
 namespace {
 
 constexpr qint64 GiB = qint64(1) << 30;
+constexpr qint64 tenHoursAt128k = qint64(10) * 3600 * 128000 / 8;
 constexpr int Runs = 3;
 
-void measure(const QDir& dir, const QStringList&)
+// A recording that starts in the middle of a frame, with an APE tag at its end.
+QString writeRecording(const QString& path)
 {
-    const ToneMp3 tone = writeToneMp3(dir.filePath("long.mp3"), GiB);
+    const ToneMp3 tone = writeToneMp3(path + ".frames", tenHoursAt128k);
+    QFile frames(tone.path);
+    QFile recording(path);
+    if (!frames.open(QIODevice::ReadOnly) || !recording.open(QIODevice::WriteOnly))
+        stopBenchmark("cannot write the recording");
+    const QByteArray first = frames.read(8 << 20);
+    recording.write(first.mid(200, 218)); // the tail of a frame whose start was not recorded
+    recording.write(first);
+    for (QByteArray block; !(block = frames.read(8 << 20)).isEmpty();)
+        recording.write(block);
+    recording.write(tagSampleBytes(TagSample::ApeWithHeader, 1));
+    frames.remove();
+    return path;
+}
+
+// Prints the cut of the first minute of source against ffmpeg's, as name_ms, ffmpeg_copy_name_ms
+// and name_vs_ffmpeg_copy.
+void compareFirstMinute(const QDir& dir, const QString& source, const QString& name)
+{
     const QString ours = dir.filePath("first-minute-cli.mp3");
     const QString peer = dir.filePath("first-minute-ffmpeg.mp3");
     const auto startRun = [&](const QString& output) {
         QFile::remove(output);
         settleDisk();
-        warmCache(tone.path);
+        warmCache(source);
     };
     const Timings cut = medianOf(
         Runs,
         {[&] { startRun(ours); },
          [&] {
-             runTool(VARNOSK_CLI, {"cut", tone.path, ours, "--from", "0", "--to", "60", "--quiet"});
+             runTool(VARNOSK_CLI, {"cut", source, ours, "--from", "0", "--to", "60", "--quiet"});
          }},
         {[&] { startRun(peer); },
          [&] {
-             runTool("ffmpeg", {"-v", "error", "-y", "-ss", "0", "-i", tone.path, "-t", "60", "-c",
+             runTool("ffmpeg", {"-v", "error", "-y", "-ss", "0", "-i", source, "-t", "60", "-c",
                                 "copy", peer});
              runTool("sync", {peer});
          }});
-    printFigure("cli_cut_first_minute_ms", cut.ours);
-    printFigure("ffmpeg_copy_first_minute_ms", cut.peer);
-    printFigure("cli_cut_first_minute_vs_ffmpeg_copy", cut.ratio);
-
-    for (const QString& path : {tone.path, ours, peer})
+    printFigure(qPrintable(QStringLiteral("cli_cut_%1_ms").arg(name)), cut.ours);
+    printFigure(qPrintable(QStringLiteral("ffmpeg_copy_%1_ms").arg(name)), cut.peer);
+    printFigure(qPrintable(QStringLiteral("cli_cut_%1_vs_ffmpeg_copy").arg(name)), cut.ratio);
+    for (const QString& path : {ours, peer})
         QFile::remove(path);
+}
+
+void measure(const QDir& dir, const QStringList&)
+{
+    const ToneMp3 tone = writeToneMp3(dir.filePath("long.mp3"), GiB);
+    compareFirstMinute(dir, tone.path, "first_minute");
+    QFile::remove(tone.path);
+
+    const QString recording = writeRecording(dir.filePath("recording.mp3"));
+    compareFirstMinute(dir, recording, "first_minute_headerless");
+    QFile::remove(recording);
 }
 
 } // namespace

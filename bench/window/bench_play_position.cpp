@@ -1,13 +1,17 @@
 // The play position in a shown window playing a real MP3 on the real media service:
 //   position_updates_per_s             how often the seek thumb moves while the file plays
 //   window_cpu_percent_while_playing   CPU time of the window's own thread meanwhile, against
-//                                      the time that passed
+//                                      the time that passed, with the level strip zoomed to
+//                                      2 s and following the play position page by page
+//   window_cpu_percent_while_playing_whole_file   its peer: the same with the strip at the
+//                                      whole file
 //   mark_press_error_ms                over 20 presses of the cut start button during playback,
 //                                      the largest distance between the mark's start and the
 //                                      audible position asked of the media service around the
 //                                      press
 // Each is the median of three runs.
 #include "../surgery/BenchSupport.h"
+#include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "dialogs/QtUserPrompts.h"
@@ -52,12 +56,16 @@ struct Run
     double pressErrorMs = 0;
 };
 
-Run measureRun(frmMain& window)
+Run measureRun(frmMain& window, bool zoomed)
 {
     const CutPanel& cut = window.cutPanel();
     cut.Stop->click();
     cut.Play->click();
     turnEventLoopFor(500); // past the start of the sound
+    auto* strip = window.findChild<LevelStrip*>("LevelStrip");
+    strip->showWholeFile();
+    if (zoomed)
+        strip->zoomAround(cut.Pos->Value() / 1000, 2 / strip->fileSeconds());
 
     int updates = 0;
     float lastThumb = cut.Pos->Value();
@@ -104,16 +112,18 @@ int main(int argc, char* argv[])
         frmMain window(prompts, processMediaService());
         window.show();
         window.openFiles({tone.path});
-        std::vector<double> updates, cpu, pressError;
+        std::vector<double> updates, cpu, wholeFileCpu, pressError;
         for (int run = 0; run < Runs; ++run) {
-            const Run figures = measureRun(window);
+            const Run figures = measureRun(window, true);
             updates.push_back(figures.updatesPerSecond);
             cpu.push_back(figures.cpuPercent);
             pressError.push_back(figures.pressErrorMs);
+            wholeFileCpu.push_back(measureRun(window, false).cpuPercent);
         }
         window.cutPanel().Stop->click();
         printFigure("position_updates_per_s", median(updates));
         printFigure("window_cpu_percent_while_playing", median(cpu));
+        printFigure("window_cpu_percent_while_playing_whole_file", median(wholeFileCpu));
         printFigure("mark_press_error_ms", median(pressError));
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "benchmark stopped: %s\n", failure.what());

@@ -1,5 +1,6 @@
 """The level strip and the mark's readout as a screen reader meets them: a picture named "Sound
-level" whose description, like the line of text under it, reads the mark once one is set.
+level" whose description reads the span it shows and then the mark, as the line of text under it
+reads the mark once one is set.
 
     level_strip.py PROGRAM MP3_FILE
 
@@ -15,6 +16,7 @@ from atspi_session import AccessibilitySession, check, do_default_action, find_o
     wait_for
 
 READOUT = re.compile(r"Mark 0:0\d\.\d\d \u2013 0:0\d\.\d\d \(\d\.\d\d s\)")
+SHOWING = re.compile(r"Showing 0:00\.00 \u2013 (0:0\d\.\d\d); (.*)")
 
 
 def press(app, name):
@@ -28,18 +30,29 @@ def check_strip(program, mp3_file):
         app = session.application()
         strip = wait_for("the level strip",
                          lambda: find_one(app, pyatspi.ROLE_IMAGE, "Sound level", showing=True))
-        check(strip.description == "", f"the strip describes a mark before any: {strip.description!r}")
+        check(strip.description == "Showing 0:00.00 \u2013 0:00.00; No mark",
+              f"before a file plays, the strip's description reads {strip.description!r}")
         check(find_one(app, pyatspi.ROLE_LABEL, "No mark") is not None,
               "no readout named 'No mark' before a mark is set")
 
         press(app, "Play Mp3")
+        wait_for("the file's length in the strip's description",
+                 lambda: SHOWING.fullmatch(strip.description)
+                 and SHOWING.fullmatch(strip.description).group(1) != "0:00.00")
+        check(SHOWING.fullmatch(strip.description).group(2) == "No mark",
+              f"the strip's description reads {strip.description!r}")
         press(app, "Select Cut Start Point")
         press(app, "Select Cut End Point")
-        wait_for("the mark in the strip's description", lambda: strip.description != "")
-        check(READOUT.fullmatch(strip.description),
+        wait_for("the mark in the strip's description",
+                 lambda: not strip.description.endswith("No mark"))
+        showing = SHOWING.fullmatch(strip.description)
+        check(showing and READOUT.fullmatch(showing.group(2)),
               f"the strip's description reads {strip.description!r}")
-        wait_for(f"a readout label that reads {strip.description!r}",
-                 lambda: find_one(app, pyatspi.ROLE_LABEL, strip.description, showing=True))
+        # The mark may still move while the end press arrives: the readout and the description
+        # agree once it stands.
+        wait_for("a readout label that reads the mark of the strip's description",
+                 lambda: (showing := SHOWING.fullmatch(strip.description))
+                 and find_one(app, pyatspi.ROLE_LABEL, showing.group(2), showing=True))
 
 
 if __name__ == "__main__":

@@ -219,7 +219,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
-        const QString times = "give seconds (75, 75.5) or minutes and seconds (1:15, 1:15.5)";
+        const QString times = "give seconds (75, 75.5), minutes and seconds (1:15, 1:15.5) or "
+                              "hours, minutes and seconds (1:02:03.5)";
         QTest::newRow("nothing") << QStringList() << "no command given";
         QTest::newRow("only options") << words("--quiet") << "no command given";
         QTest::newRow("unknown command")
@@ -334,12 +335,14 @@ private slots:
     {
         const QStringList lines = usageText().split(u'\n');
         QCOMPARE(
-            lines.mid(0, 5),
+            lines.mid(0, 7),
             (QStringList{"Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME [--snap]",
+                         "                  [--keep-frames]",
                          "       varnosk-cli divide IN.mp3 FOLDER --parts N | --length TIME | "
                          "--cue FILE",
                          "                  | --at-pauses [--min-pause TIME] [--level DB] "
                          "[--min-part TIME]",
+                         "                  [--keep-frames]",
                          "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME",
                          "       varnosk-cli --help | --version"}));
         QVERIFY(usageText().endsWith(u'\n'));

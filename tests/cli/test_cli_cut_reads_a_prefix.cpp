@@ -40,7 +40,9 @@ private slots:
 
         const CliResult result =
             runCli({QStringLiteral("cut"), source, target, QStringLiteral("--from"),
-                    QStringLiteral("0"), QStringLiteral("--to"), to, QStringLiteral("--quiet")});
+                    QStringLiteral("0"), QStringLiteral("--to"), to, QStringLiteral("--quiet"),
+                    // Frame edges: the cut is the prefix of the frames, byte for byte.
+                    QStringLiteral("--keep-frames")});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(readFile(target), frames.left(audio.byteAtMs(toMs)));

@@ -76,7 +76,9 @@ private slots:
         QFETCH(bool, snap);
         const QString target = m_dir.filePath(QStringLiteral("cut.mp3"));
         QFile::remove(target);
-        QStringList arguments{"cut", m_source, target, "--from", from, "--to", to, "--quiet"};
+        // Frame edges, so that the cut is found in the source's bytes.
+        QStringList arguments{"cut",  m_source, target,    "--from",       from,
+                              "--to", to,       "--quiet", "--keep-frames"};
         if (snap)
             arguments << QStringLiteral("--snap");
         const CliResult result = runCli(arguments);

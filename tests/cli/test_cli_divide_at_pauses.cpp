@@ -7,6 +7,7 @@
 #include "cli/CliArguments.h"
 #include "cli/CliJobs.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,19 +40,26 @@ private slots:
             << "--parts 4 --near-pause 3"
             << QStringList{"Varnosk1.mp3", "Varnosk2.mp3", "Varnosk3.mp3", "Varnosk4.mp3"}
             << QStringList{"1 of the 3 boundaries found no pause within 3 seconds and stayed "
-                           "where they were."};
+                           "where it was."};
     }
     void partsStartInPauses()
     {
         QFETCH(QString, options);
         QFETCH(QStringList, parts);
         const QString folder = freshFolder(m_dir.path());
-        const ParsedCommandLine parsed = parseCommandLine(QStringList{"divide", m_source, folder} +
-                                                          options.split(u' ', Qt::SkipEmptyParts));
+        // Frame edges, so that the parts' audio frames together are the source's.
+        const ParsedCommandLine parsed =
+            parseCommandLine(QStringList{"divide", m_source, folder, "--keep-frames"} +
+                             options.split(u' ', Qt::SkipEmptyParts));
         QCOMPARE(parsed.error, QString());
-        QStringList told;
-        runCliJob(parsed.request, m_bar, m_files, [&told](const QString& news) { told << news; });
-        QTEST(told, "told");
+        QStringList heard;
+        runCliJob(parsed.request, m_bar, m_files, [&heard](const QString& news) { heard << news; });
+        QFETCH(QStringList, told);
+        // The parts written come first, then what the boundaries found.
+        QCOMPARE(heard, QStringList{QString("Wrote %1 parts into \"%2\".")
+                                        .arg(parts.size())
+                                        .arg(QFileInfo(folder).fileName())} +
+                            told);
         QCOMPARE(folderEntries(folder), parts);
         QByteArray audio;
         for (const QString& part : parts)

@@ -147,8 +147,8 @@ private slots:
             << QStringList{"trim", "@song.mp3", "@out.mp3"} << "unknown command \"trim\"";
         QTest::newRow("bad time")
             << QStringList{"cut", "@song.mp3", "@out.mp3", "--from", "1:5", "--to", "8"}
-            << "--from \"1:5\" is not a time: give seconds (75, 75.5) or minutes and seconds "
-               "(1:15, 1:15.5)";
+            << "--from \"1:5\" is not a time: give seconds (75, 75.5), minutes and seconds "
+               "(1:15, 1:15.5) or hours, minutes and seconds (1:02:03.5)";
         QTest::newRow("end before start")
             << QStringList{"cut", "@song.mp3", "@out.mp3", "--from", "8", "--to", "2"}
             << "--to must come after --from";
@@ -166,8 +166,8 @@ private slots:
             << "divide takes only one of --parts, --length, --at-pauses and --cue";
         QTest::newRow("bad place")
             << QStringList{"join", "@song.mp3", "@song.mp3", "--at", "-1"}
-            << "--at \"-1\" is neither start, end nor a time: give seconds (75, 75.5) or "
-               "minutes and seconds (1:15, 1:15.5)";
+            << "--at \"-1\" is neither start, end nor a time: give seconds (75, 75.5), "
+               "minutes and seconds (1:15, 1:15.5) or hours, minutes and seconds (1:02:03.5)";
     }
     void usageErrorsExitWith2AndTheUsage()
     {
@@ -215,8 +215,8 @@ private slots:
         row("cut that starts beyond the end",
             {"cut", "@song.mp3", "@out.mp3", "--from", "0:11", "--to", "0:12"},
             "\"@song.mp3\" plays for 10.135 seconds; 12 seconds lies beyond its end.");
-        row("cut within one frame",
-            {"cut", "@song.mp3", "@out.mp3", "--from", "5.001", "--to", "5.002"},
+        row("cut within one frame, at frame edges",
+            {"cut", "@song.mp3", "@out.mp3", "--from", "5.001", "--to", "5.002", "--keep-frames"},
             "Cannot cut \"@song.mp3\": the mark holds no audio.");
         row("divide into more parts than frames",
             {"divide", "@song.mp3", "@open", "--parts", "400"},
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(QString::fromUtf8(result.err),
                  "varnosk-cli: Cannot read \"" + source.path() +
-                     "\": The path names a folder or a device, not a file.\n");
+                     "\": the path names a folder or a device, not a file.\n");
         QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
     }
 
@@ -332,7 +332,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("err");
-        QTest::newRow("told") << QStringList{} << "Made the folder \"@made/chapters\".\n";
+        QTest::newRow("told") << QStringList{}
+                              << "Made the folder \"@made/chapters\".\n"
+                                 "Wrote 2 parts into \"chapters\".\n";
         QTest::newRow("quiet") << QStringList{"--quiet"} << "";
     }
     void aDivideMakesTheLastFolder()
@@ -458,7 +460,9 @@ private slots:
         QFETCH(CliProcess::Stderr, stderrTo);
         QFETCH(bool, quiet);
         QFETCH(bool, bar);
-        QStringList arguments = inFolder({"divide", "@song.mp3", "@open", "--parts", "4"});
+        // Frame edges: four parts of equal bytes, a quarter of the bar each.
+        QStringList arguments =
+            inFolder({"divide", "@song.mp3", "@open", "--parts", "4", "--keep-frames"});
         if (quiet)
             arguments << "--quiet";
         // The parts of an earlier row go to the trash, which one line after the bar tells.
@@ -473,8 +477,12 @@ private slots:
                                  TerminalProgress::line(50) + TerminalProgress::line(75) +
                                  TerminalProgress::line(100) + "\r" +
                                  QByteArray(TerminalProgress::line(0).size() - 1, ' ') + "\r";
+        // Then, on a line of their own, the parts written and where the earlier ones went.
+        // A terminal ends its lines with a carriage return too.
+        const QByteArray newline = stderrTo == CliProcess::Stderr::Terminal ? "\r\n" : "\n";
+        const QByteArray wrote = quiet ? "" : "Wrote 4 parts into \"open\"." + newline;
         const QByteArray inTrash = replaces && !quiet ? "4 earlier parts are in the trash.\n" : "";
-        QCOMPARE(result.err, (bar ? drawn : QByteArray()) + inTrash);
+        QCOMPARE(result.err, (bar ? drawn : QByteArray()) + wrote + inTrash);
     }
 
     void linksNoGuiOrSoundLibrary()

@@ -109,6 +109,8 @@ private slots:
         cut("cut from the start", "0", "3", 0, 3);
         cut("cut in the middle", "0:02", "0:07", 2, 7);
         cut("cut to the end", "5", "10", 5, 10);
+        // Marks inside frames, on whole samples: both land on the same samples.
+        cut("cut mid-frame", "2.35", "6.79", 2.35f, 6.79f);
         const auto divide = [](const char* name, const char* parts) {
             QTest::newRow(name) << QStringList{"divide", "@song.mp3", "@parts", "--parts", parts}
                                 << WindowRequest{"divide", 0, 0, parts, 1, {}, {}};
@@ -141,9 +143,12 @@ private slots:
         for (QString& argument : arguments)
             argument.replace(u'@', cliFolder.path() + u'/');
         const CliResult result = runCli(arguments);
-        // Only the line that tells where the files laid out before have gone.
+        // Only the line that names what was written, and the one that tells where the files laid
+        // out before have gone.
         static const QRegularExpression inTrash(
-            "^((The earlier \"[^\"]+\" is|\\d+ earlier parts are) in the trash\\.\n)?$");
+            "^(Saved \"cut\\.mp3\" \\(0:\\d\\d\\.\\d\\d\\)|Wrote (1 part|[2-9] parts) into \"parts\"|"
+            "\"song\\.mp3\" now plays 0:\\d\\d\\.\\d\\d)\\.\n"
+            "((The earlier \"[^\"]+\" is|\\d+ earlier parts are) in the trash\\.\n)?$");
         QVERIFY2(inTrash.match(QString::fromUtf8(result.err)).hasMatch(), result.err.constData());
         QCOMPARE(result.exitCode, 0);
 
@@ -190,8 +195,11 @@ private slots:
 
         const CliResult result =
             runCli({"cut", song, folder.filePath("cut.mp3"), "--from", from, "--to", to});
-        // The cut.mp3 laid out before goes to the trash.
-        QCOMPARE(result.err, QByteArray("The earlier \"cut.mp3\" is in the trash.\n"));
+        // The cut is named, and the cut.mp3 laid out before goes to the trash.
+        QVERIFY2(result.err.startsWith("Saved \"cut.mp3\" (0:0"), result.err.constData());
+        QVERIFY2(result.err.endsWith(").\nThe earlier \"cut.mp3\" is in the trash.\n"),
+                 result.err.constData());
+        QCOMPARE(result.err.count('\n'), 2);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(readFile(folder.filePath("cut.mp3")), readFile(byEngine));
         // The fraction counts: the whole seconds alone cut elsewhere.

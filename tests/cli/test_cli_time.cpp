@@ -23,6 +23,10 @@ private slots:
         QTest::newRow("many minutes") << "125:59.25" << 7559.25;
         QTest::newRow("long fraction") << "2.125" << 2.125;
         QTest::newRow("a day of seconds") << "86400" << 86400.0;
+        QTest::newRow("hours, minutes and seconds") << "1:02:03" << 3723.0;
+        QTest::newRow("hours with a fraction") << "1:02:03.5" << 3723.5;
+        QTest::newRow("no hours") << "0:00:07" << 7.0;
+        QTest::newRow("many hours") << "30:59:59.99" << 111599.99;
     }
     void timesThatParse()
     {
@@ -51,7 +55,13 @@ private slots:
         QTest::newRow("one digit after a colon") << "1:5";
         QTest::newRow("three digits after a colon") << "1:015";
         QTest::newRow("no minutes before a colon") << ":15";
-        QTest::newRow("hours") << "1:02:03";
+        QTest::newRow("sixty minutes after hours") << "1:60:00";
+        QTest::newRow("sixty seconds after hours") << "1:00:60";
+        QTest::newRow("one digit of minutes after hours") << "1:2:03";
+        QTest::newRow("one digit of seconds after hours") << "1:02:3";
+        QTest::newRow("no hours before a colon") << ":02:03";
+        QTest::newRow("days") << "1:00:00:00";
+        QTest::newRow("fraction on the hours") << "1.5:02:03";
         QTest::newRow("fraction on the minutes") << "1.5:15";
         QTest::newRow("two points") << "1.5.5";
         QTest::newRow("infinity") << "inf";

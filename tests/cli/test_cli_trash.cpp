@@ -114,12 +114,17 @@ private slots:
         QTest::addColumn<QString>("job");
         QTest::addColumn<bool>("quiet");
         QTest::addColumn<QString>("line"); // on stderr
-        QTest::newRow("join") << "join" << false << "The earlier \"song.mp3\" is in the trash.\n";
+        // %1: the job's folder. 10.13 s of song and 2.5 s of jingle (with its encoder's frames).
+        QTest::newRow("join") << "join" << false
+                              << "\"song.mp3\" now plays 0:12.66.\n"
+                                 "The earlier \"song.mp3\" is in the trash.\n";
         QTest::newRow("join, quiet") << "join" << true << "";
         QTest::newRow("cut over an existing name")
-            << "cut" << false << "The earlier \"cut.mp3\" is in the trash.\n";
+            << "cut" << false
+            << "Saved \"cut.mp3\" (0:04.00).\nThe earlier \"cut.mp3\" is in the trash.\n";
         QTest::newRow("divide over existing parts")
-            << "divide" << false << "2 earlier parts are in the trash.\n";
+            << "divide" << false
+            << "Wrote 3 parts into \"%1\".\n2 earlier parts are in the trash.\n";
     }
     void replacedFilesGoToTheTrash()
     {
@@ -133,7 +138,8 @@ private slots:
 
         const CliResult result = runCli(cli.arguments);
 
-        QCOMPARE(result.err, line.toUtf8());
+        QCOMPARE(QString::fromUtf8(result.err),
+                 QString(line).replace("%1", QFileInfo(folder).fileName()));
         QCOMPARE(result.exitCode, 0);
         const TrashContents trash(homeTrashFolder());
         QCOMPARE(trash.entries.size(), cli.replaced.size());
@@ -150,17 +156,20 @@ private slots:
     {
         QTest::addColumn<QString>("job");
         QTest::addColumn<bool>("replace");
-        QTest::addColumn<QString>("problem"); // %1 the folder
+        // %1 the folder; with --replace, the closing line alone (%2 the folder's name)
+        QTest::addColumn<QString>("problem");
         const QString one = "varnosk-cli: \"%1/%2\" will be replaced and cannot be restored from "
                             "the trash: give --replace to replace it anyway.\n";
         QTest::newRow("join") << "join" << false << one.arg("%1", "song.mp3");
-        QTest::newRow("join, --replace") << "join" << true << "";
+        QTest::newRow("join, --replace")
+            << "join" << true << "\"song.mp3\" now plays 0:12.66.\n";
         QTest::newRow("cut") << "cut" << false << one.arg("%1", "cut.mp3");
         QTest::newRow("divide")
             << "divide" << false
             << "varnosk-cli: 2 earlier parts in \"%1\" will be replaced and cannot be restored "
                "from the trash: give --replace to replace them anyway.\n";
-        QTest::newRow("divide, --replace") << "divide" << true << "";
+        QTest::newRow("divide, --replace")
+            << "divide" << true << "Wrote 3 parts into \"%2\".\n";
     }
     void whereNoTrashTakesTheFileOnlyReplaceReplacesIt()
     {
@@ -178,7 +187,8 @@ private slots:
         const CliResult result = runCli(cli.arguments);
 
         if (replace) {
-            QCOMPARE(result.err, QByteArray());
+            QCOMPARE(QString::fromUtf8(result.err),
+                     QString(problem).replace("%2", QFileInfo(folder).fileName()));
             QCOMPARE(result.exitCode, 0);
             for (const QString& file : cli.replaced)
                 QVERIFY(readFile(file) != oldBytesOf(job));

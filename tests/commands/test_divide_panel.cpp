@@ -2,10 +2,10 @@
 // parts a press of "Divide Mp3 File" writes for each, and the refusals of boxes that hold no
 // usable value. Where the parts start is checked on the engine's side; here, that the panel asks
 // for the right division and reports it in one message.
+#include "DecodedAudio.h"
 #include "FfprobeTags.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
-#include "Mp3Audio.h"
 #include "PausedRecording.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -13,6 +13,7 @@
 #include "surgery/CutOrDivide.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -133,7 +134,7 @@ private slots:
             << 0 << Boxes{{"txtNumDivide", "4"}, {"chkNearPause", "on"}, {"txtNearPause", "3"}}
             << QByteArray() << 4 << "Lecture (1/4)"
             << divided + "\n1 of the 3 boundaries found no pause within 3 seconds and stayed "
-                         "where they were.";
+                         "where it was.";
     }
     void eachWayWritesItsParts()
     {
@@ -158,12 +159,16 @@ private slots:
         }
         rig.press();
 
-        QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(message)});
+        // The closing box names the parts written on its second line, before any note.
+        QStringList lines = message.split(u'\n');
+        lines.insert(
+            1, QString("Wrote %1 parts into \"%2\".").arg(parts).arg(QFileInfo(folder).fileName()));
+        QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(lines.join(u'\n'))});
         QCOMPARE(folderEntries(folder).size(), parts);
-        QByteArray audio;
-        for (int part = 1; part <= parts; ++part)
-            audio += joinedAudioOf(readFile(partFileName(folder, part)));
-        QCOMPARE(audio, joinedAudioOf(readFile(m_recording)));
+        // The parts end at their samples: played in a row they give the recording's samples.
+        const QString difference = differenceBeyondOneLsb(
+            decodedInARow(partFileNames(folder, parts)), decodeMp3File(m_recording).samples);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QTEST(ffprobeTags(partFileName(folder, 1)).value("title"), "firstTitle");
     }
 

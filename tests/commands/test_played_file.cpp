@@ -3,7 +3,7 @@
 #include "Mp3Fixtures.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3Analyses.h"
@@ -65,22 +65,27 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile_data()
     QTest::newRow("join at the end into it")
         << "join end"
         << "song.mp3"
-        << "File has been attached as a ending successfully" + inTrash.arg("song.mp3");
+        << "File has been attached as a ending successfully\n\"song.mp3\" now plays 0:05.04." +
+               inTrash.arg("song.mp3");
     QTest::newRow("join at the start into it")
         << "join start"
         << "song.mp3"
-        << "File has been attached as a begining successfully" + inTrash.arg("song.mp3");
+        << "File has been attached as a begining successfully\n\"song.mp3\" now plays 0:05.04." +
+               inTrash.arg("song.mp3");
     QTest::newRow("join in the middle into it")
         << "join middle"
         << "song.mp3"
-        << "File has been attached as a middling successfully" + inTrash.arg("song.mp3");
+        << "File has been attached as a middling successfully\n\"song.mp3\" now plays 0:05.03." +
+               inTrash.arg("song.mp3");
     QTest::newRow("divide into its folder")
         << "divide"
         << "parts/Varnosk2.mp3"
-        << "Your file has been divided successfully" + inTrash.arg("Varnosk2.mp3");
+        << "Your file has been divided successfully\nWrote 2 parts into \"parts\"." +
+               inTrash.arg("Varnosk2.mp3");
     QTest::newRow("cut onto it") << "cut"
                                  << "song.mp3"
-                                 << "Part of music has been saved successfully" +
+                                 << "Part of music has been saved successfully\nSaved "
+                                    "\"song.mp3\" (0:01.00)." +
                                         inTrash.arg("song.mp3");
 }
 
@@ -169,11 +174,15 @@ void TestPlayedFile::jobThatWritesElsewhereLeavesThePlayerAlone()
     drive::awaitCopy(rig.window);
     drive::cutTo(rig.window, rig.prompts, rig.path("clip.mp3"));
 
-    QCOMPARE(rig.prompts.messageSummaries(),
-             (QStringList{finishBox("File has been attached as a ending successfully\nThe "
-                                    "earlier \"other.mp3\" is in the trash."),
-                          finishBox("Your file has been divided successfully"),
-                          finishBox("Part of music has been saved successfully")}));
+    QCOMPARE(
+        rig.prompts.messageSummaries(),
+        (QStringList{
+            finishBox("File has been attached as a ending successfully\n\"other.mp3\" "
+                      "now plays 0:05.06.\nThe earlier \"other.mp3\" is in the "
+                      "trash."),
+            finishBox("Your file has been divided successfully\nWrote 2 parts into \"parts\"."),
+            finishBox(
+                "Part of music has been saved successfully\nSaved \"clip.mp3\" (0:01.00).")}));
     QVERIFY(rig.window.Timer1()->isActive());
     QVERIFY(cMCI().Mode().startsWith("playing"));
     QVERIFY(cut.Pos->ClipMarkVisible());

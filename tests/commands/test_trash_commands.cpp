@@ -8,6 +8,7 @@
 #include "controls/MorphButton.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -81,15 +82,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("join") << "join"
                               << "File has been attached as a ending successfully\n"
-                                 "The earlier \"one.mp3\" is in the trash.";
+                                 "\"one.mp3\" is joined.\nThe earlier \"one.mp3\" is in the trash.";
         QTest::newRow("cut over an existing name")
             << "cut"
-            << "Part of music has been saved successfully\nThe earlier \"part.mp3\" is in the "
-               "trash.";
+            << "Part of music has been saved successfully\nSaved \"part.mp3\".\nThe earlier "
+               "\"part.mp3\" is in the trash.";
         QTest::newRow("divide over existing parts")
             << "divide"
-            << "Your file has been divided successfully\n2 earlier parts are in the "
-               "trash.";
+            << "Your file has been divided successfully\nWrote 3 parts into \"%1\".\n2 earlier "
+               "parts are in the trash.";
     }
     void replacedFilesGoToTheTrash()
     {
@@ -100,7 +101,9 @@ private slots:
 
         rig.run(job);
 
-        QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(message)});
+        // %1: the name of the job's folder.
+        QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(QString(message).replace(
+                                                     "%1", QFileInfo(rig.folder).fileName()))});
         QCOMPARE(rig.prompts.questions().size(), 0);
         const TrashContents trash(homeTrashFolder());
         QCOMPARE(trash.entries.size(), rig.replaced.size());
@@ -124,17 +127,20 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString one = "\"%1/%2\" will be replaced and cannot be restored from the trash. "
                             "Replace it?";
-        const QString joined = "File has been attached as a ending successfully";
+        const QString joined = "File has been attached as a ending successfully\n\"one.mp3\" is "
+                               "joined.";
         QTest::newRow("join, No") << "join" << false << one.arg("%1", "one.mp3") << "";
         QTest::newRow("join, Yes") << "join" << true << one.arg("%1", "one.mp3") << joined;
         QTest::newRow("cut, No") << "cut" << false << one.arg("%1", "part.mp3") << "";
         QTest::newRow("cut, Yes") << "cut" << true << one.arg("%1", "part.mp3")
-                                  << "Part of music has been saved successfully";
+                                  << "Part of music has been saved successfully\nSaved "
+                                     "\"part.mp3\".";
         const QString parts = "2 earlier parts in \"%1\" will be replaced and cannot be restored "
                               "from the trash. Replace them?";
         QTest::newRow("divide, No") << "divide" << false << parts << "";
         QTest::newRow("divide, Yes")
-            << "divide" << true << parts << "Your file has been divided successfully";
+            << "divide" << true << parts
+            << "Your file has been divided successfully\nWrote 3 parts into \"%1\".";
     }
     void aFileNoTrashTakesIsReplacedOnlyAfterYes()
     {
@@ -155,7 +161,9 @@ private slots:
         QCOMPARE(asked.title, QStringLiteral("Replace"));
         QCOMPARE(asked.owner, &rig.window);
         QCOMPARE(rig.prompts.messageSummaries(),
-                 message.isEmpty() ? QStringList() : QStringList{finishBox(message)});
+                 message.isEmpty() ? QStringList()
+                                   : QStringList{finishBox(QString(message).replace(
+                                         "%1", QFileInfo(rig.folder).fileName()))});
         for (const QString& file : rig.replaced)
             QCOMPARE(readFile(file) == OldBytes, !yes);
         if (!yes)

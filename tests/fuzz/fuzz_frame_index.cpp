@@ -1,4 +1,6 @@
 #include "FuzzTargets.h"
+#include "mp3/ByteWindow.h"
+#include "mp3/Mp3FastScan.h"
 #include "surgery/PartBoundaries.h"
 
 #include <algorithm>
@@ -138,11 +140,38 @@ QString checkBoundaries(const Mp3FrameIndex& index)
     return {};
 }
 
+// An index read up to a time, where it stops early, agrees with the whole one up to there. Only
+// our own scan stops early; a file it cannot read to the end (junk further on, say) is read whole
+// by the decoder's scan, whose word on the clock then holds.
+QString checkPrefix(const Mp3FrameIndex& index, QByteArrayView input)
+{
+    const qint64 ms = index.lengthMs() / 2;
+    ByteWindow window(input);
+    const Mp3FrameIndex prefix = Mp3FrameIndex::of(window, ms);
+    if (!prefix.isMp3() || prefix.isComplete() || !fastScanMp3Stream(window, index.tags()))
+        return {};
+    if (prefix.skippedSamples() != index.skippedSamples() ||
+        prefix.frames().size() > index.frames().size() || prefix.byteAtMs(ms) != index.byteAtMs(ms))
+        return QStringLiteral("read up to %1 ms, the index skips %2 samples and places it at byte "
+                              "%3; read whole, %4 and byte %5")
+            .arg(ms)
+            .arg(prefix.skippedSamples())
+            .arg(prefix.byteAtMs(ms))
+            .arg(index.skippedSamples())
+            .arg(index.byteAtMs(ms));
+    for (size_t k = 0; k < prefix.frames().size(); ++k) {
+        if (prefix.frames()[k].offset != index.frames()[k].offset)
+            return QStringLiteral("read up to %1 ms, frame %2 lies elsewhere").arg(ms).arg(k);
+    }
+    return {};
+}
+
 } // namespace
 
 // Checks what holds for every file: the tags fill its ends and leave the audio between; data has
 // no frames; the frames of an MP3 file lie in order inside the audio and make a stream; times map
-// to bytes in order; the parts of a divide hold every byte once.
+// to bytes in order, and so does an index read only up to a time; the parts of a divide hold every
+// byte once.
 QString fuzzFrameIndex(QByteArrayView input)
 {
     const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(input);
@@ -157,6 +186,8 @@ QString fuzzFrameIndex(QByteArrayView input)
         fault = checkFrames(index, input);
     if (fault.isEmpty() && index.isMp3())
         fault = checkClock(index);
+    if (fault.isEmpty() && index.isMp3())
+        fault = checkPrefix(index, input);
     if (fault.isEmpty())
         fault = checkBoundaries(index);
     return fault;

@@ -1,9 +1,12 @@
 #include "FuzzTargets.h"
 #include "mp3/Mp3HeaderWriter.h"
+#include "mp3/Mp3SideInfo.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr int crcAt = 4;
 
 // The frames found walking the bytes after the first frame, one byte on wherever none starts:
 // the output the header frame is to describe.
@@ -31,7 +34,8 @@ quint32 fieldOf(qint64 value)
     return quint32(std::min<qint64>(value, 0xFFFFFFFF));
 }
 
-// The bytes a rewrite may change: the counts, the table, the tag name and the LAME fields.
+// The bytes a rewrite may change: the counts, the table, the tag name, the LAME fields and the
+// frame's CRC, which covers the start of the tag.
 std::vector<bool> writableBytes(const Mp3InfoFrame& source)
 {
     std::vector<bool> writable(size_t(source.bytes.size()), false);
@@ -39,6 +43,8 @@ std::vector<bool> writableBytes(const Mp3InfoFrame& source)
         if (at > 0)
             std::fill_n(writable.begin() + at, size, true);
     };
+    if (source.header().crcProtected())
+        mark(crcAt, 2);
     mark(source.frameCountAt, 4);
     mark(source.byteCountAt, 4);
     if (source.kind == Mp3InfoKind::Vbri) {
@@ -84,6 +90,10 @@ QString checkRewrite(const Mp3InfoFrame& source, const Mp3HeaderTarget& target)
         return QStringLiteral("the counts are not those of the output");
     if (source.kind == Mp3InfoKind::Vbri)
         return {};
+    if (target.variesInBitrate() && source.header().crcProtected() &&
+        quint16(quint8(rewritten[crcAt]) << 8 | quint8(rewritten[crcAt + 1])) !=
+            frameCrc(rewritten, source.header()))
+        return QStringLiteral("the rewritten frame's CRC is wrong");
     if (source.tocAt) {
         if (const QString fault = checkToc(rewritten, source.tocAt); !fault.isEmpty())
             return fault;

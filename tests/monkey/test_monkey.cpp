@@ -5,7 +5,7 @@
 #include "MonkeyScratch.h"
 #include "WatchedMediaService.h"
 #include "WindowRig.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
 #include "window/OpenURL.h"
 
 #include <QDesktopServices>

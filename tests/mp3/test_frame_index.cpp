@@ -428,7 +428,7 @@ private slots:
         const SurgeryError error = errorOf([&] { Mp3FrameIndex::ofFile(source.path()); });
         QCOMPARE(error.number(), int(SurgeryError::TypeMismatch));
         QCOMPARE(error.description(),
-                 QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+                 QString("Cannot read \"%1\": the path names a folder or a device, not a file.")
                      .arg(source.path()));
     }
 

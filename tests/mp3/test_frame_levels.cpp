@@ -4,6 +4,7 @@
 #include "Mp3Fixtures.h"
 #include "MusicLikeMp3.h"
 #include "RunFfmpeg.h"
+#include "mp3/FrameLevelBlocks.h"
 #include "mp3/Mp3Analyses.h"
 
 #include <QTemporaryDir>
@@ -198,6 +199,40 @@ private slots:
         levels.setPeak(0, peak);
         levels.publish(1);
         QCOMPARE(levels.peakDb(0), db);
+    }
+
+    // Summed up by blocks, a range reads as it does frame by frame, to the bit: within a block,
+    // across blocks, ragged at both ends, and past the frames levelled so far.
+    void blocksSumUpAsFramesDo_data()
+    {
+        QTest::addColumn<qsizetype>("first");
+        QTest::addColumn<qsizetype>("end");
+        QTest::newRow("within a block") << qsizetype(10) << qsizetype(200);
+        QTest::newRow("one whole block") << qsizetype(64) << qsizetype(128);
+        QTest::newRow("ragged ends") << qsizetype(100) << qsizetype(3000);
+        QTest::newRow("the whole file") << qsizetype(0) << qsizetype(5000);
+        QTest::newRow("past the frames levelled") << qsizetype(3500) << qsizetype(4900);
+        QTest::newRow("empty") << qsizetype(700) << qsizetype(700);
+    }
+
+    void blocksSumUpAsFramesDo()
+    {
+        QFETCH(qsizetype, first);
+        QFETCH(qsizetype, end);
+        const auto levels = std::make_shared<FrameLevels>(5000);
+        quint32 seed = 7;
+        for (qsizetype k = 0; k < 4000; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            // Silence now and then, and peaks from a whisper to full scale.
+            levels->setPeak(k, seed % 13 == 0 ? 0 : int(seed >> 17));
+        }
+        levels->publish(4000);
+        FrameLevelBlocks blocks(levels, -60);
+        blocks.catchUp();
+        const FrameLevels::Summary byFrames = levels->summary(first, end, -60);
+        const FrameLevels::Summary byBlocks = blocks.summary(first, end);
+        QCOMPARE(byBlocks.loudestDb, byFrames.loudestDb);
+        QCOMPARE(byBlocks.meanDb, byFrames.meanDb);
     }
 };
 

@@ -234,9 +234,10 @@ private slots:
         QTest::newRow("options before a job")
             << u"varnosk-cli --"_s
             << QStringList{u"--"_s, u"--help"_s, u"--quiet"_s, u"--version"_s};
-        QTest::newRow("cut's options") << u"varnosk-cli cut a.mp3 --"_s
-                                       << QStringList{u"--"_s,        u"--from"_s, u"--quiet"_s,
-                                                      u"--replace"_s, u"--snap"_s, u"--to"_s};
+        QTest::newRow("cut's options")
+            << u"varnosk-cli cut a.mp3 --"_s
+            << QStringList{u"--"_s,        u"--from"_s, u"--keep-frames"_s, u"--quiet"_s,
+                           u"--replace"_s, u"--snap"_s, u"--to"_s};
         QTest::newRow("divide's options")
             << u"varnosk-cli divide --p"_s << QStringList{u"--parts"_s};
         QTest::newRow("join's options") << u"varnosk-cli join --a"_s << QStringList{u"--at"_s};

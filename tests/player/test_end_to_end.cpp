@@ -1,5 +1,6 @@
 #include "DecodedAudio.h"
 #include "GeneratedFiles.h"
+#include "SampleCut.h"
 #include "StepsSignal.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -10,6 +11,7 @@
 #include "playback/cMCI.h"
 #include "player/CutMarkSamples.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,15 +68,20 @@ private slots:
         drive::cutTo(rig.window, rig.prompts, target);
 
         QCOMPARE(rig.prompts.messages().size(), 1);
+        // The mark is set while playing: the cut's length is read from the file written.
+        const qint64 ms = Mp3FrameIndex::ofFile(target).lengthMs();
         QCOMPARE(rig.prompts.messages()[0].text,
-                 QString("Part of music has been saved successfully"));
+                 QString("Part of music has been saved successfully\nSaved \"%1\" (0:%2.%3).")
+                     .arg(QFileInfo(target).fileName())
+                     .arg(ms / 1000, 2, 10, QChar(u'0'))
+                     .arg(ms % 1000 / 10, 2, 10, QChar(u'0')));
         QCOMPARE(rig.prompts.messages()[0].title, QString("Finish"));
-        // From the frame that holds the start to the frame that holds the end.
+        // From the mark's first sample to its last.
         const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
         QCOMPARE(marks.sampleRate(), index.sampleRate());
-        const qint64 start = index.frames()[size_t(index.frameAtSample(marks.start()))].offset;
-        const qint64 end = index.frames()[size_t(index.frameAtSample(marks.end()))].offset;
-        QCOMPARE(readFile(target), source.mid(start, end - start));
+        const DecodedAudio written = decodeMp3File(target);
+        QCOMPARE(written.length(), marks.end() - marks.start());
+        QCOMPARE(readFile(target), sampleCutBytes(path, marks.start(), marks.end()));
     }
 
     // Half-way through second 1 of the stepped tone, then of second 2: each press marks the sound

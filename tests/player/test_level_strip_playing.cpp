@@ -28,7 +28,7 @@ class TestLevelStripPlaying : public QObject
     static int heightAt(RealMediaWindowRig& rig, double seconds)
     {
         const QImage image = strip(rig)->grab().toImage();
-        return greenHeight(image, rig.cut().Pos->pixelOf(float(seconds * 1000)));
+        return levelHeight(image, strip(rig)->xOfSeconds(seconds));
     }
 
     static void waitForLevels(const QString& path)
@@ -46,11 +46,11 @@ private slots:
         const CutPanel& cut = rig.cut();
         QVERIFY(strip(rig));
         const QRect line = cut.Pos->geometry();
+        const int stripHeight = LevelStrip::StripHeight + LevelStrip::RulerHeight;
         QCOMPARE(strip(rig)->geometry(),
-                 QRect(line.x(), line.bottom() + 1, line.width(), LevelStrip::StripHeight));
-        // The mark's figures lie under the strip.
-        const int room =
-            LevelStrip::StripHeight + rig.window.findChild<QWidget*>("lblMark")->height();
+                 QRect(line.x(), line.bottom() + 1, line.width(), stripHeight));
+        // The mark's figures lie under the strip and its ruler.
+        const int room = stripHeight + rig.window.findChild<QWidget*>("lblMark")->height();
         QCOMPARE(cut.optClipMark[0]->y(), 84 + room);
         QCOMPARE(cut.Play->y(), 172 + room);
         QCOMPARE(cut.lstPlayList->geometry(), QRect(8, 232 + room, 276, 180 - room));

@@ -133,12 +133,16 @@ private slots:
         // However long, the figures fit the line between the two buttons.
         QVERIFY2(line->fontMetrics().horizontalAdvance(text) <= line->width(),
                  qPrintable(QString::number(line->font().pointSizeF())));
-        QCOMPARE(strip->accessibleDescription(), text);
+        // Nothing open: the strip shows nothing long.
+        QCOMPARE(strip->accessibleDescription(),
+                 QStringLiteral("Showing 0:00.00 \u2013 0:00.00; ") + text);
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::Right);
         marks.setEdge(CutMarkSamples::Edge::Start, start);
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::Left);
         marks.clear();
         QCOMPARE(line->text(), QString());
+        QCOMPARE(strip->accessibleDescription(),
+                 QStringLiteral("Showing 0:00.00 \u2013 0:00.00; No mark"));
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::None);
     }
 
@@ -238,10 +242,14 @@ private slots:
         const int y = pressed->height() / 2;
         const float msPerPixel = line.Length() / float(strip->width());
         const float thumb = line.Value();
+        // The bar maps the whole file; the strip its own span, here the whole file too.
+        const auto xOf = [&](float ms) {
+            return onTheBar ? line.pixelOf(ms) : strip->xOfSeconds(double(ms) / 1000);
+        };
 
         // Within reach of the end edge: it follows the pointer, and the thumb stays.
-        const int from = line.pixelOf(60'000) + LevelStrip::GripPixels;
-        const int to = line.pixelOf(100'000);
+        const int from = xOf(60'000) + LevelStrip::GripPixels;
+        const int to = xOf(100'000);
         QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(from, y));
         QTest::mouseMove(pressed, QPoint((from + to) / 2, y));
         QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(to, y));
@@ -253,8 +261,8 @@ private slots:
 
         // Farther than that from both edges, the mark stays; on the bar, the press seeks.
         const qint64 end = marks.end();
-        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(line.pixelOf(45'000), y));
-        QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(line.pixelOf(50'000), y));
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(xOf(45'000), y));
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(xOf(50'000), y));
         QCOMPARE(marks.start(), qint64(30 * Rate));
         QCOMPARE(marks.end(), end);
         if (onTheBar)

@@ -3,13 +3,15 @@
 // analyses back until the test lets them go, so the order of events is fixed, not a race.
 #include "AnalysisGate.h"
 #include "GeneratedFiles.h"
+#include "SampleCut.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3Analyses.h"
+#include "mp3/Mp3FrameIndex.h"
 #include "player/CutMarkSamples.h"
 #include "player/TimeDisplay.h"
 
@@ -58,15 +60,22 @@ class TestPlayWhileAnalysing : public QObject
         cut.optClipMark[1]->click();
     }
 
+    // The play length of a cut written, as its closing box names it: the mark is set while
+    // playing, so its length is read from the file.
+    static QString lengthText(const QString& file)
+    {
+        const qint64 ms = Mp3FrameIndex::ofFile(file).lengthMs();
+        return QString("0:%1.%2")
+            .arg(ms / 1000, 2, 10, QChar(u'0'))
+            .arg(ms % 1000 / 10, 2, 10, QChar(u'0'));
+    }
+
     static QString entry(RealMediaWindowRig& rig) { return rig.cut().lstPlayList->item(0)->text(); }
 
-    // From the frame that holds the mark's start to the frame that holds its end.
-    static QByteArray markedBytes(const QByteArray& source, const CutMarkSamples& marks)
+    // The cut of the mark's samples.
+    static QByteArray markedBytes(const QString& source, const CutMarkSamples& marks)
     {
-        const Mp3FrameIndex index = Mp3FrameIndex::ofBytes(source);
-        const qint64 start = index.frames()[size_t(index.frameAtSample(marks.start()))].offset;
-        const qint64 end = index.frames()[size_t(index.frameAtSample(marks.end()))].offset;
-        return source.mid(start, end - start);
+        return sampleCutBytes(source, marks.start(), marks.end());
     }
 
 private slots:
@@ -124,8 +133,9 @@ private slots:
 
         QCOMPARE(rig.prompts.messages().size(), 1);
         QCOMPARE(rig.prompts.messages()[0].text,
-                 QString("Part of music has been saved successfully"));
-        QCOMPARE(readFile(target), markedBytes(readFile(path), rig.window.cutMarks()));
+                 QString("Part of music has been saved successfully\nSaved \"cut.mp3\" (%1).")
+                     .arg(lengthText(target)));
+        QCOMPARE(readFile(target), markedBytes(path, rig.window.cutMarks()));
     }
 
     // The file played is replaced under its name before the cut: the cut is placed by the frames
@@ -148,10 +158,13 @@ private slots:
         drive::cutTo(rig.window, rig.prompts, target);
 
         QCOMPARE(rig.prompts.messages().size(), 1);
-        QCOMPARE(rig.prompts.messages()[0].text,
-                 QString("Part of music has been saved successfully"));
+        QCOMPARE(
+            rig.prompts.messages()[0].text,
+            QString(
+                "Part of music has been saved successfully\nSaved \"cut of replaced.mp3\" (%1).")
+                .arg(lengthText(target)));
         QVERIFY(Mp3Analyses::shared().of(path) != played);
-        QCOMPARE(readFile(target), markedBytes(replacement, rig.window.cutMarks()));
+        QCOMPARE(readFile(target), markedBytes(path, rig.window.cutMarks()));
     }
 };
 

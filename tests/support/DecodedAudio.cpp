@@ -4,6 +4,7 @@
 #include "playback/Mp3Decoder.h"
 
 #include <QTemporaryFile>
+#include <cstdlib>
 
 double DecodedAudio::mono(qint64 at) const
 {
@@ -46,4 +47,30 @@ DecodedAudio decodeMp3(QByteArrayView bytes)
     if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
         return {};
     return decodeMp3File(file.fileName());
+}
+
+std::vector<qint16> decodedInARow(const QStringList& paths)
+{
+    std::vector<qint16> played;
+    for (const QString& path : paths) {
+        const DecodedAudio decoded = decodeMp3File(path);
+        played.insert(played.end(), decoded.samples.begin(), decoded.samples.end());
+    }
+    return played;
+}
+
+QString differenceBeyondOneLsb(const std::vector<qint16>& played, const std::vector<qint16>& whole)
+{
+    if (played.size() != whole.size())
+        return QStringLiteral("%1 values played where the whole gives %2")
+            .arg(played.size())
+            .arg(whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (std::abs(played[i] - whole[i]) > 1)
+            return QStringLiteral("value %1 is %2 where the whole gives %3")
+                .arg(i)
+                .arg(played[i])
+                .arg(whole[i]);
+    }
+    return {};
 }

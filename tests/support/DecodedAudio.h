@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Audio decoded by the player's own decoder (libmpg123, gapless: the encoder's delay and padding
@@ -20,3 +21,9 @@ struct DecodedAudio
 // Empty (rate 0) when the decoder finds no audio.
 DecodedAudio decodeMp3File(const QString& path);
 DecodedAudio decodeMp3(QByteArrayView bytes);
+
+// The samples of the files decoded one after another, as a gapless player plays them in a row.
+std::vector<qint16> decodedInARow(const QStringList& paths);
+// Where two decodes first differ by more than 1 LSB (the synthesis rounds by the frame count),
+// or differ in length; empty when they agree.
+QString differenceBeyondOneLsb(const std::vector<qint16>& played, const std::vector<qint16>& whole);

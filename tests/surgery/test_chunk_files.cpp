@@ -196,7 +196,7 @@ private slots:
         QFETCH(QString, kind);
         const NotAFile source(kind, path("special.mp3"));
         const QString refusal =
-            QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+            QString("Cannot read \"%1\": the path names a folder or a device, not a file.")
                 .arg(source.path());
         expectError([&] { m_files.FileLength(source.path()); }, SurgeryError::TypeMismatch,
                     refusal);

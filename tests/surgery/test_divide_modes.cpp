@@ -114,8 +114,7 @@ private slots:
             row("4 equal parts moved to pauses within 3 seconds")
                 << DivideMode::EqualParts << 4 << 0.0 << 1.0 << 0.0 << 3.0 << QByteArray()
                 << QList<double>{20.6 / 4, 10.85, 16.1} << 1.5 << false
-                << "1 of the 3 boundaries found no pause within 3 seconds and stayed where they "
-                   "were."
+                << "1 of the 3 boundaries found no pause within 3 seconds and stayed where it was."
                 << QStringList{"Lecture (1/4)", "Lecture (2/4)", "Lecture (3/4)", "Lecture (4/4)"}
                 << QStringList{"Speaker", "Speaker", "Speaker", "Speaker"};
         }
@@ -137,6 +136,8 @@ private slots:
         request.source = source(kind);
         request.folder = freshFolder(m_dir.path());
         request.mode = mode;
+        // At frame edges, where the parts' audio frames together are the source's.
+        request.edges = Edges::Frames;
         QFETCH(int, parts);
         request.parts = parts;
         QFETCH(double, length);

@@ -408,7 +408,7 @@ private slots:
         QTest::newRow("file 1 is a folder")
             << ""
             << "two.mp3" << 13
-            << "Cannot read \"FILE1\": The path names a folder or a device, not a file.";
+            << "Cannot read \"FILE1\": the path names a folder or a device, not a file.";
         QTest::newRow("folder gone")
             << "gone/one.mp3"
             << "two.mp3" << 76 << "Cannot read \"FILE1\": its folder does not exist.";

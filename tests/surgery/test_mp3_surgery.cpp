@@ -85,11 +85,11 @@ class TestMp3Surgery : public QObject, CopyWatch
         return fixturePath(QStringLiteral("steps/") + QLatin1String(name));
     }
 
-    // The cut of a to b seconds, as the window's mark of whole seconds asks it.
+    // The cut of a to b seconds at frame edges, as the window's mark of whole seconds asked it.
     QString cutOf(const QString& source, qint64 lengthMs, int a, int b)
     {
         const QString target = freshFolder() + "/cut.mp3";
-        CutSeconds(source, target, a, b, lengthMs / 1000, m_bar, m_files);
+        CutSeconds(source, target, a, b, lengthMs / 1000, m_bar, m_files, Edges::Frames);
         return target;
     }
 

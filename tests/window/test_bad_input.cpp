@@ -1,10 +1,13 @@
+#include "DecodedAudio.h"
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
 #include "Mp3Audio.h"
 #include "Mp3Fixtures.h"
+#include "SampleCut.h"
 #include "SpecialFiles.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
+#include "base/ClockText.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "mp3/Mp3FrameIndex.h"
@@ -30,6 +33,12 @@
 class TestBadInput : public QObject
 {
     Q_OBJECT
+
+    // How long a file written plays, as a closing box names it.
+    static QString playLength(const QString& file)
+    {
+        return clockTextOfMs(Mp3FrameIndex::ofFile(file).lengthMs());
+    }
 
     struct Rig : RealMediaWindowRig
     {
@@ -97,7 +106,7 @@ class TestBadInput : public QObject
     // The refusal of every job's source that is no regular file; FILE stands for its path.
     static QString notAFile(const QString& file = "FILE")
     {
-        return QString("Cannot read \"%1\": The path names a folder or a device, not a file.")
+        return QString("Cannot read \"%1\": the path names a folder or a device, not a file.")
             .arg(file);
     }
 
@@ -142,29 +151,29 @@ void TestBadInput::cutOfABadSource_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("deletedWhilePlaying");
     QTest::addColumn<QString>("message"); // FILE stands for the played file
-    QTest::addColumn<qint64>("savedSize");
+    QTest::addColumn<bool>("saved");
 
     const QString missing = "Cannot read \"FILE\": the file does not exist.";
-    QTest::newRow("missing file") << "missing" << false << missing << qint64(-1);
-    QTest::newRow("deleted while playing") << "mp3" << true << missing << qint64(-1);
+    QTest::newRow("missing file") << "missing" << false << missing << false;
+    QTest::newRow("deleted while playing") << "mp3" << true << missing << false;
     for (const QString& kind : NotAFile::kinds())
-        QTest::newRow(qPrintable(kind)) << kind << false << notAFile() << qint64(-1);
+        QTest::newRow(qPrintable(kind)) << kind << false << notAFile() << false;
     // In varnosk-cli's words, before the save picker asks for a name.
     QTest::newRow("empty file") << "empty" << false
                                 << "Cannot tell how long \"FILE\" plays: The file is empty."
-                                << qint64(-1);
+                                << false;
     QTest::newRow("text named .mp3")
         << "text" << false
         << "Cannot tell how long \"FILE\" plays: The file holds no MPEG audio that can be played."
-        << qint64(-1);
+        << false;
     // The frames place the times, whatever the play length in whole seconds: 0 s to 1 s of a
     // 0.6 s file is all of it.
     QTest::newRow("shorter than one second")
-        << "short" << false << "Part of music has been saved successfully" << qint64(10000);
-    // 0 s to 1 s of 1 s: up to the frame that holds 1 s.
+        << "short" << false
+        << "Part of music has been saved successfully\nSaved \"part.mp3\" (LENGTH)." << true;
     QTest::newRow("truncated MP3")
-        << "truncated" << false << "Part of music has been saved successfully"
-        << byteAtMs(contentOf("truncated"), 1000);
+        << "truncated" << false
+        << "Part of music has been saved successfully\nSaved \"part.mp3\" (LENGTH)." << true;
 }
 
 void TestBadInput::cutOfABadSource()
@@ -172,7 +181,7 @@ void TestBadInput::cutOfABadSource()
     QFETCH(QString, kind);
     QFETCH(bool, deletedWhilePlaying);
     QFETCH(QString, message);
-    QFETCH(qint64, savedSize);
+    QFETCH(bool, saved);
 
     Rig rig;
     const QString song = rig.make(kind, "song.mp3");
@@ -192,16 +201,15 @@ void TestBadInput::cutOfABadSource()
     drive::cutTo(rig.window, rig.prompts, rig.path("part.mp3"));
 
     message.replace("FILE", song);
-    if (savedSize < 0) {
+    if (!saved) {
         QCOMPARE(rig.messages(), QStringList{errorBox(message)});
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
     } else {
+        // The cut plays as long as its mark, which the file's end may have shortened.
+        message.replace("LENGTH", playLength(rig.path("part.mp3")));
         QCOMPARE(rig.messages(), QStringList{finishBox(message)});
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList{"+part.mp3"});
-        const QByteArray part = readFile(rig.path("part.mp3"));
-        QCOMPARE(part.size(), savedSize);
-        QCOMPARE(withoutHeaderFrame(part, contentOf(kind)),
-                 withoutHeaderFrame(contentOf(kind).left(savedSize), contentOf(kind)));
+        QCOMPARE(readFile(rig.path("part.mp3")), sampleCutBytes(song, mark.start(), mark.end()));
     }
 }
 
@@ -247,7 +255,8 @@ void TestBadInput::divideOfABadSource_data()
     QTest::addColumn<QString>("message"); // FILE stands for the source
     QTest::addColumn<QStringList>("changes");
 
-    const QString divided = "Your file has been divided successfully";
+    const QString divided =
+        "Your file has been divided successfully\nWrote 2 parts into \"parts\".";
     QTest::newRow("missing file") << "missing"
                                   << "Cannot read \"FILE\": the file does not exist."
                                   << QStringList();
@@ -342,7 +351,8 @@ void TestBadInput::typedPartCounts_data()
                            << 0;
     QTest::newRow("1e10") << "1e10"
                           << "Cannot divide into 1e10 parts: the number is too large." << 0;
-    const QString divided = "Your file has been divided successfully";
+    const QString divided =
+        "Your file has been divided successfully\nWrote 3 parts into \"parts\".";
     QTest::newRow("blanks before 3") << "  3" << divided << 3;
     QTest::newRow("3e0") << "3e0" << divided << 3;
 }
@@ -384,8 +394,12 @@ void TestBadInput::joinOfBadFiles_data()
     const QString missing1 = "Cannot read \"FILE1\": the file does not exist.";
     // File 1, replaced, goes to the trash.
     const QString inTrash = "\nThe earlier \"one.mp3\" is in the trash.";
-    const QString ending = "File has been attached as a ending successfully" + inTrash;
-    const QString middling = "File has been attached as a middling successfully" + inTrash;
+    // The second line: file 1's new length.
+    const QString ending =
+        "File has been attached as a ending successfully\n\"one.mp3\" now plays 0:02.50." + inTrash;
+    const QString middling =
+        "File has been attached as a middling successfully\n\"one.mp3\" now plays 0:04.01." +
+        inTrash;
     const int start = 0, end = 1, middle = 2;
     QTest::newRow("file 1 missing") << end << "missing"
                                     << "mp3" << missing1 << QStringList();
@@ -510,8 +524,9 @@ void TestBadInput::typedInsertTimes()
         QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
     } else {
         QCOMPARE(rig.messages(),
-                 QStringList{finishBox("File has been attached as a middling successfully\nThe "
-                                       "earlier \"one.mp3\" is in the trash.")});
+                 QStringList{finishBox("File has been attached as a middling successfully\n"
+                                       "\"one.mp3\" now plays 0:02.50.\nThe earlier \"one.mp3\" "
+                                       "is in the trash.")});
         QCOMPARE(withoutHeaderFrame(readFile(file1), mp3()),
                  withoutHeaderFrame(mp3().left(head) + contentOf("text") + mp3().mid(head), mp3()));
     }
@@ -589,6 +604,10 @@ void TestBadInput::oddNamesWorkEverywhere()
 
     drive::markCut(rig.window, 0, 1);
     drive::cutTo(rig.window, rig.prompts, cut);
+    // What the cut of the mark writes, before the join below changes the song.
+    const CutMarkSamples& mark = rig.window.cutMarks();
+    const QByteArray cutOfTheMark = sampleCutBytes(song, mark.start(), mark.end());
+    const std::vector<qint16> songPlayed = decodeMp3File(song).samples;
     drive::pickDivide(rig.window, rig.prompts, song, folder);
     rig.divide().fltDivide->click();
     drive::awaitCopy(rig.window);
@@ -600,20 +619,21 @@ void TestBadInput::oddNamesWorkEverywhere()
     drive::awaitCopy(rig.window);
 
     QCOMPARE(rig.messages(),
-             (QStringList{finishBox("Part of music has been saved successfully"),
-                          finishBox("Your file has been divided successfully"),
-                          finishBox("File has been attached as a middling successfully\nThe "
-                                    "earlier \"" +
+             (QStringList{finishBox("Part of music has been saved successfully\nSaved \"cut " +
+                                    name + "\" (" + playLength(cut) + ")."),
+                          finishBox("Your file has been divided successfully\nWrote 2 parts into "
+                                    "\"" +
+                                    folderName + "\"."),
+                          finishBox("File has been attached as a middling successfully\n\"" + name +
+                                    "\" now plays " + playLength(song) + ".\nThe earlier \"" +
                                     name + "\" is in the trash.")}));
-    // The cut holds its own header frame, the parts their own tags; the rest is the song's
-    // bytes.
+    // The cut is the cut of its mark's samples; the parts hold their own tags, the rest is the
+    // song's bytes.
     const QByteArray old = mp3();
     const qint64 second = byteAtMs(old, 1000);
-    const qint64 half = equalTimeBoundaries(Mp3FrameIndex::ofBytes(old), 2)[1];
-    QCOMPARE(withoutHeaderFrame(readFile(cut), old), withoutHeaderFrame(old.left(second), old));
-    QCOMPARE(joinedAudioOf(readFile(folder + "/Varnosk1.mp3")), joinedAudioOf(old.left(half)));
-    const QByteArray part2 = readFile(folder + "/Varnosk2.mp3");
-    QCOMPARE(part2.mid(Mp3FrameIndex::ofBytes(part2).tags().audioStart), old.mid(half));
+    const QString difference = differenceBeyondOneLsb(
+        decodedInARow({folder + "/Varnosk1.mp3", folder + "/Varnosk2.mp3"}), songPlayed);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(
         withoutHeaderFrame(readFile(song), old),
         withoutHeaderFrame(old.left(second) + joinedAudioOf(readFile(cut)) + old.mid(second), old));

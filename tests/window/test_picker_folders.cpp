@@ -1,4 +1,5 @@
 #include "GeneratedFiles.h"
+#include "Mp3Fixtures.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
 #include "controls/MorphButton.h"
@@ -43,6 +44,7 @@ private slots:
     void anyFolderNameSurvivesTheStore_data();
     void anyFolderNameSurvivesTheStore();
     void aLaterRunStartsWhereTheEarlierOneLeftOff();
+    void theCutsSavePickerStartsBesideTheFileUntilACutIsSaved();
 };
 
 void TestPickerFolders::initTestCase()
@@ -151,7 +153,8 @@ void TestPickerFolders::aLaterRunStartsWhereTheEarlierOneLeftOff()
         drive::markCut(earlier.window, 2, 5);
         drive::cutTo(earlier.window, earlier.prompts, folder("clips/cut.mp3"));
         QTRY_COMPARE(earlier.prompts.messageSummaries(),
-                     QStringList{finishBox("Part of music has been saved successfully")});
+                     QStringList{finishBox("Part of music has been saved successfully\nSaved "
+                                           "\"cut.mp3\".")});
         drive::pickDivide(earlier.window, earlier.prompts, folder("songs/a.mp3"), folder("parts"));
         earlier.window.close();
     }
@@ -173,3 +176,23 @@ void TestPickerFolders::aLaterRunStartsWhereTheEarlierOneLeftOff()
 
 QTEST_MAIN(TestPickerFolders)
 #include "test_picker_folders.moc"
+
+void TestPickerFolders::theCutsSavePickerStartsBesideTheFileUntilACutIsSaved()
+{
+    WindowRig rig;
+    const QString song = folder("songs/tone.mp3");
+    QFile::remove(song);
+    writeFile(song, readFile(fixturePath("tone440-cbr128-stereo.mp3")));
+    rig.media.addFile(song, 2500);
+    drive::addAndPlay(rig.window, rig.prompts, song);
+    drive::markCut(rig.window, 0.5f, 2.0f);
+    TestSettings::store().setValue("Setting/OpenFolder", folder("parts"));
+
+    drive::cutTo(rig.window, rig.prompts, folder("clips/first.mp3"));
+    drive::cutTo(rig.window, rig.prompts, folder("clips/second.mp3"));
+
+    QCOMPARE(rig.prompts.saveRequests().size(), 2);
+    // The open pickers were last used elsewhere: the file being cut is what counts first.
+    QCOMPARE(rig.prompts.saveRequests()[0].startFolder, folder("songs"));
+    QCOMPARE(rig.prompts.saveRequests()[1].startFolder, folder("clips"));
+}

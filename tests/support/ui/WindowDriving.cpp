@@ -1,7 +1,7 @@
 #include "WindowDriving.h"
 
 #include "ScriptedPrompts.h"
-#include "commands/SurgeryCommands.h"
+#include "commands/CopyJobs.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "window/frmMain.h"

@@ -1,0 +1,73 @@
+#include "surgery/ClosingLines.h"
+
+#include "base/ClockText.h"
+#include "base/SurgeryError.h"
+#include "mp3/Mp3FrameIndex.h"
+#include "mp3/Mp3StreamScan.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace {
+
+// The play length of a file just written: its frames' clock for MP3, the decoder's scan for data.
+std::optional<qint64> writtenLengthMs(const QString& file)
+{
+    try {
+        const Mp3FrameIndex index = Mp3FrameIndex::ofFile(file);
+        if (index.isMp3())
+            return index.lengthMs();
+    } catch (const SurgeryError&) {
+        return std::nullopt;
+    }
+    if (const std::optional<Mp3StreamScan> scan = scanMp3File(file))
+        return scan->lengthMs();
+    return std::nullopt;
+}
+
+QString nameOf(const QString& path)
+{
+    const QString cleaned = QDir::cleanPath(path);
+    const QString name = QFileInfo(cleaned).fileName();
+    return name.isEmpty() ? cleaned : name;
+}
+
+} // namespace
+
+QString savedLine(const QString& target)
+{
+    const std::optional<qint64> ms = writtenLengthMs(target);
+    if (!ms)
+        return QStringLiteral("Saved \"%1\".").arg(nameOf(target));
+    return QStringLiteral("Saved \"%1\" (%2).").arg(nameOf(target), clockTextOfMs(*ms));
+}
+
+QString wroteLine(qsizetype parts, const QString& folder)
+{
+    return QStringLiteral("Wrote %1 %2 into \"%3\".")
+        .arg(parts)
+        .arg(parts == 1 ? QStringLiteral("part") : QStringLiteral("parts"), nameOf(folder));
+}
+
+QString nowPlaysLine(const QString& file1)
+{
+    const std::optional<qint64> ms = writtenLengthMs(file1);
+    if (!ms)
+        return QStringLiteral("\"%1\" is joined.").arg(nameOf(file1));
+    return QStringLiteral("\"%1\" now plays %2.").arg(nameOf(file1), clockTextOfMs(*ms));
+}
+
+QString unmovedBoundariesNote(qsizetype unmoved, qsizetype total, const QString& within)
+{
+    QString which;
+    if (total == 1)
+        which = QStringLiteral("The one boundary");
+    else if (unmoved == total)
+        which = QStringLiteral("All %1 boundaries").arg(total);
+    else
+        which = QStringLiteral("%1 of the %2 boundaries").arg(unmoved).arg(total);
+    const QString stayed = unmoved == 1 ? QStringLiteral("stayed where it was")
+                                        : QStringLiteral("stayed where they were");
+    return QStringLiteral("%1 found no pause within %2 and %3.").arg(which, within, stayed);
+}

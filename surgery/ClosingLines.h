@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The line a job that succeeded adds to its closing message, naming what it wrote; the window's
+// closing box and varnosk-cli's stderr say the same. Lengths are read from the file written, as
+// the player will play it; a file in which no audio is found is named without one.
+
+// A cut: Saved "intro.mp3" (1:30.50).
+QString savedLine(const QString& target);
+// A divide: Wrote 12 parts into "chapters".
+QString wroteLine(qsizetype parts, const QString& folder);
+// A join: "talk.mp3" now plays 5:12.40.
+QString nowPlaysLine(const QString& file1);
+
+// The note a divide whose boundaries were to move to pauses adds when unmoved of its total
+// boundaries found none within the distance given (as text): "2 of the 11 boundaries found no
+// pause within 30 seconds and stayed where they were."
+QString unmovedBoundariesNote(qsizetype unmoved, qsizetype total, const QString& within);
