@@ -9,7 +9,6 @@
 #include "surgery/Join.h"
 #include "surgery/Pauses.h"
 #include "surgery/Trash.h"
-#include "surgery/UnreadTag.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -240,17 +239,16 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
     switch (request.command) {
     case CliCommand::Cut:
         cut(request, bar, files);
-        tell(savedLine(request.second));
-        tellUnlessEmpty(unreadTagNote(request.first, UnreadTagFate::Carried), tell);
+        for (const QString& line : cutLines(request.first, request.second))
+            tell(line);
         break;
     case CliCommand::Divide:
         divide(request, bar, files, tell);
         break;
     case CliCommand::Join:
         join(request, bar, files);
-        tell(nowPlaysLine(request.first));
-        // File 1 keeps its tags where they stand.
-        tellUnlessEmpty(unreadTagNote(request.first, UnreadTagFate::Carried), tell);
+        for (const QString& line : joinLines(request.first))
+            tell(line);
         break;
     case CliCommand::Help:
     case CliCommand::Version:
