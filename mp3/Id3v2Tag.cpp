@@ -113,6 +113,14 @@ QByteArray Id3v2Tag::idOf(Id3v2Text field) const
         return short22 ? "TLE" : "TLEN";
     case Id3v2Text::Performer:
         return short22 ? "TP1" : "TPE1";
+    case Id3v2Text::Album:
+        return short22 ? "TAL" : "TALB";
+    case Id3v2Text::AlbumArtist:
+        return short22 ? "TP2" : "TPE2";
+    case Id3v2Text::Genre:
+        return short22 ? "TCO" : "TCON";
+    case Id3v2Text::Date:
+        return short22 ? "TYE" : m_major == 3 ? "TYER" : "TDRC";
     }
     return {};
 }

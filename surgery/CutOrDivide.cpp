@@ -37,21 +37,6 @@ QString partFileName(const QString& folder, int part, const QString& pattern)
            QString(pattern).replace(QStringLiteral("%n"), QString::number(part));
 }
 
-QStringList partFileNames(const QString& folder, int count, const QString& pattern)
-{
-    const int width = int(QString::number(count).size());
-    QStringList names;
-    for (int part = 1; part <= count; ++part) {
-        const QString padded = QStringLiteral("%1").arg(part, width, 10, QLatin1Char('0'));
-        const QString twoDigits = QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'));
-        names.append(partFileName(folder, part,
-                                  QString(pattern)
-                                      .replace(QStringLiteral("%02n"), twoDigits)
-                                      .replace(QStringLiteral("%0n"), padded)));
-    }
-    return names;
-}
-
 namespace {
 
 SurgeryError emptySource(const QString& job, const QString& source)

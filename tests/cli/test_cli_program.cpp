@@ -410,6 +410,51 @@ private slots:
         QDir(path("padded")).removeRecursively();
     }
 
+    // --cue names the parts by their number and title unless --name says otherwise.
+    void aCueSheetNamesThePartsByTitle_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("by number and title")
+            << QStringList() << QStringList{"1 In_Out.mp3", "2 Track 2.mp3"};
+        QTest::newRow("by artist and title")
+            << QStringList{"--name", "%a - %t.mp3"}
+            << QStringList{"Band - In_Out.mp3", "Guest - Track 2.mp3"};
+    }
+    void aCueSheetNamesThePartsByTitle()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, names);
+        QDir(path("album")).removeRecursively();
+        writeFile(path("album.cue"), "PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n"
+                                     "TITLE \"In/Out\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                                     "PERFORMER \"Guest\"\nINDEX 01 00:05:00\n");
+        const CliResult result = runCli(inFolder(
+            QStringList{"divide", "@song.mp3", "@album", "--cue", "@album.cue"} + options));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QDir(path("album")).entryList(QDir::Files), names);
+        QDir(path("album")).removeRecursively();
+        QFile::remove(path("album.cue"));
+    }
+
+    // A part that would have the name of the file being divided is refused before anything is
+    // written.
+    void aNameOfTheSourceIsRefused()
+    {
+        writeFile(path("songs.cue"), "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"song\"\n"
+                                     "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:05:00\n");
+        const FolderSnapshot before(m_dir.path());
+        const CliResult result = runCli({"divide", path("song.mp3"), m_dir.path(), "--cue",
+                                         path("songs.cue"), "--name", "%t.mp3"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(result.err),
+                 QString("varnosk-cli: Cannot divide \"%1\": part 1 would be written over it, as "
+                         "\"song.mp3\". Choose another folder or name.\n")
+                     .arg(path("song.mp3")));
+        QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
+        QFile::remove(path("songs.cue"));
+    }
+
     // A tag whose frame claims more than the tag holds cannot be read: a cut and a join carry it
     // whole, a divide leaves it out, and each says so unless asked to be quiet.
     void aTagThatCannotBeReadIsTold_data()
@@ -420,12 +465,13 @@ private slots:
             "The tag of \"@badtag.mp3\" could not be read; it was carried as it was.\n";
         QTest::newRow("cut") << QStringList{"cut", "@badtag.mp3", "@out.mp3", "--from",
                                             "1",   "--to",        "3"}
-                             << carried;
+                             << "Saved \"out.mp3\" (0:02.00).\n" + carried;
         QTest::newRow("join") << QStringList{"join", "@badtag.mp3", "@song.mp3", "--at", "end"}
-                              << carried + "The earlier \"badtag.mp3\" is in the trash.\n";
+                              << "\"badtag.mp3\" now plays 0:20.27.\n" + carried +
+                                     "The earlier \"badtag.mp3\" is in the trash.\n";
         QTest::newRow("divide")
             << QStringList{"divide", "@badtag.mp3", "@badparts", "--parts", "2"}
-            << "Made the folder \"@badparts\".\n"
+            << "Made the folder \"@badparts\".\nWrote 2 parts into \"badparts\".\n"
                "The tag of \"@badtag.mp3\" could not be read; it was left out.\n";
         QTest::newRow("quiet") << QStringList{"cut", "@badtag.mp3", "@out.mp3", "--from",
                                               "1",   "--to",        "3",        "--quiet"}

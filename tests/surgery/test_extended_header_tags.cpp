@@ -198,6 +198,7 @@ private slots:
             request.lengthSeconds = 7;
             request.pauses = {1.0, -40, 0};
             request.cueSheet = request.folder + "/sheet.cue";
+            request.namePattern = DefaultPartName;
             writeFile(request.cueSheet, "FILE \"recording.wav\" WAVE\nTRACK 01 AUDIO\n"
                                         "TITLE \"Welcome\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
                                         "TITLE \"Middle\"\nPERFORMER \"Guest\"\n"
