@@ -142,14 +142,11 @@ std::optional<double> levelOption(const QString& text, QString& error)
     return std::nullopt;
 }
 
-// A part's name is a file name in the folder, and each part's differs by its number.
+// A part's name is a file name in the folder, and each part's differs by its number or title.
 QString nameError(const QString& pattern)
 {
-    if (!pattern.contains(QStringLiteral("%n")))
-        return QStringLiteral("--name \"%1\" needs %n, where the part's number goes").arg(pattern);
-    if (pattern.contains(u'/') || pattern.contains(QChar(0)))
-        return QStringLiteral("--name \"%1\" must be a file name, without \"/\"").arg(pattern);
-    return {};
+    const QString error = partPatternError(pattern);
+    return error.isEmpty() ? error : QStringLiteral("--name \"%1\" %2").arg(pattern, error);
 }
 
 // The divide's mode and the options that go with it.

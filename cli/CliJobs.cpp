@@ -180,6 +180,12 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     Join(request.first, request.second, at, bar, files);
 }
 
+void tellUnlessEmpty(const QString& news, const std::function<void(const QString&)>& tell)
+{
+    if (!news.isEmpty())
+        tell(news);
+}
+
 DivideRequest divideRequest(const CliRequest& request)
 {
     DivideRequest divide;
@@ -222,8 +228,7 @@ void divide(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
     if (make)
         tell(QStringLiteral("Made the folder \"%1\".").arg(folder));
     tell(wroteLine(plan.targets.size(), folder));
-    if (!plan.note.isEmpty())
-        tell(plan.note);
+    tellUnlessEmpty(plan.note, tell);
 }
 
 } // namespace
@@ -234,14 +239,16 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
     switch (request.command) {
     case CliCommand::Cut:
         cut(request, bar, files);
-        tell(savedLine(request.second));
+        for (const QString& line : cutLines(request.first, request.second))
+            tell(line);
         break;
     case CliCommand::Divide:
         divide(request, bar, files, tell);
         break;
     case CliCommand::Join:
         join(request, bar, files);
-        tell(nowPlaysLine(request.first));
+        for (const QString& line : joinLines(request.first))
+            tell(line);
         break;
     case CliCommand::Help:
     case CliCommand::Version:

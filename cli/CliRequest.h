@@ -44,7 +44,7 @@ struct CliRequest
     QString cueSheet;
     std::optional<double> nearPause; // in seconds
     bool tagParts = true;
-    QString partName = DefaultPartName;
+    QString partName; // empty for the way's own
     JoinPlace place = JoinPlace::End;
     double at = 0; // join at a time, in seconds
     bool quiet = false;

@@ -79,7 +79,7 @@ void CutCommand::fltCutAndSave_Click()
         [source, target, mark](ProgressSink& progress, const ChunkFiles& files,
                                QStringList& lines) {
             cutMarked(source, target, mark, progress, files);
-            lines += savedLine(target);
+            lines += cutLines(source, target);
         },
         target, "Part of music has been saved successfully",
         [](const SurgeryError& error) {

@@ -9,6 +9,7 @@
 #include "panels/Panels.h"
 #include "surgery/ClosingLines.h"
 #include "surgery/CutOrDivide.h"
+#include "surgery/PartNames.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,19 +19,6 @@
 #include <limits>
 
 namespace {
-
-// The parts an earlier divide left in folder.
-QStringList earlierParts(const QString& folder)
-{
-    QStringList parts;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("Varnosk*.mp3")}, QDir::Files)) {
-        const qint64 part = partNumberOf(name);
-        if (part >= 1 && part <= MostParts)
-            parts += dir.filePath(name);
-    }
-    return parts;
-}
 
 QString ownDescription(const SurgeryError& error)
 {
@@ -80,17 +68,16 @@ void DivideCommand::fltDivide_Click()
     }
     divide.ProgressBar1->setValue(0);
 
-    // Only the equal parts tell how many parts they write before the file is read; the other ways
-    // may write as many as the folder can hold, and every earlier part there is asked about.
-    const bool equalParts = form.mode == DivideMode::EqualParts;
-    const double mostWritten = equalParts ? count : MostParts;
-    const QStringList replaced = !equalParts          ? earlierParts(form.folder)
-                                 : count <= MostParts ? partFileNames(form.folder, int(count))
-                                                      : QStringList();
+    // The equal parts and a cue sheet's tell their names before the file is read; the other ways
+    // may write as many parts as the folder can hold, and every earlier part there is asked about.
+    // A count beyond the most parts writes none.
+    const bool tooMany = form.mode == DivideMode::EqualParts && count > MostParts;
+    const DivideNames names(reading.request);
     bool withoutTrash = false;
-    if (!jobs.agreeToReplace(replaced, withoutTrash))
+    if (!jobs.agreeToReplace(tooMany ? QStringList() : names.existing(), withoutTrash))
         return;
-    playerFile.letGoOf(playerFile.partIn(form.folder, mostWritten));
+    if (!tooMany && names.mayWrite(playerFile.path()))
+        playerFile.letGoOf(playerFile.path());
     jobs.start(
         *divide.ProgressBar1,
         [request = reading.request, count, typed = divide.txtNumDivide->text()](

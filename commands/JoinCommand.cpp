@@ -123,7 +123,7 @@ void JoinCommand::fltMerge_Click()
                 at.seconds = insertSeconds(minutes, seconds);
             }
             Join(file1, file2, at, bar, files);
-            lines += nowPlaysLine(file1);
+            lines += joinLines(file1);
         },
         request.file1, request.finished,
         [this](const SurgeryError& error) { return describe(error); }, withoutTrash);

@@ -77,6 +77,9 @@ void ByteWindow::fill(qint64 at)
 QByteArray ByteWindow::copy(qint64 at, qint64 count)
 {
     QByteArray bytes;
+    // A tag's picture may be many megabytes: grown a stretch at a time, it would be copied anew
+    // at every step.
+    bytes.reserve(qsizetype(std::clamp<qint64>(std::min(count, m_size - at), 0, count)));
     while (bytes.size() < count) {
         const QByteArrayView piece = view(at + bytes.size(), count - bytes.size());
         if (piece.isEmpty())

@@ -4,12 +4,6 @@
 
 namespace id3v2 {
 
-namespace {
-
-constexpr quint16 extendedCrcFlag = 0x8000; // version 2.3
-
-} // namespace
-
 quint32 synchsafe(QByteArrayView bytes, qsizetype at)
 {
     quint32 value = 0;
@@ -84,16 +78,11 @@ std::optional<qsizetype> extendedHeaderBytes(QByteArrayView body, int major)
 {
     if (body.size() < 6)
         return std::nullopt;
-    if (major == 3) {
-        // Its size leaves out the size field itself.
-        const qsizetype size = qsizetype(readBigEndian(body, 0, 4)) + 4;
-        if (readBigEndian(body, 4, 2) & extendedCrcFlag)
-            return std::nullopt;
-        return size <= body.size() ? std::optional(size) : std::nullopt;
-    }
-    // Version 2.4 counts the whole extended header; a CRC flag (0x20) rules it out too.
-    const qsizetype size = qsizetype(synchsafe(body, 0));
-    if (size < 6 || size > body.size() || (quint8(body[5]) & 0x20))
+    // Version 2.3 leaves the size field itself out of the size; 2.4 counts the whole header.
+    // Whatever its flags (a CRC, padding, restrictions, an update), the size alone leads past it.
+    const qsizetype size =
+        major == 3 ? qsizetype(readBigEndian(body, 0, 4)) + 4 : qsizetype(synchsafe(body, 0));
+    if (size < 6 || size > body.size())
         return std::nullopt;
     return size;
 }

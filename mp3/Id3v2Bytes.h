@@ -34,8 +34,7 @@ quint32 frameContentBytes(QByteArrayView body, qsizetype at, int major);
 // A frame header for content of size bytes; flags are the two flag bytes (none in version 2.2).
 QByteArray frameHeader(int major, QByteArrayView id, quint32 size, QByteArrayView flags = {});
 
-// The length of the extended header at the start of body, or nothing when it cannot be kept (a
-// CRC of the frames would no longer hold, or its size does not fit).
+// The length of the extended header at the start of body, or nothing when its size does not fit.
 std::optional<qsizetype> extendedHeaderBytes(QByteArrayView body, int major);
 
 // The tag's body (after the header, before a footer), resynchronised where the whole tag is

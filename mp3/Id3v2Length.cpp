@@ -31,7 +31,8 @@ std::optional<QByteArray> withLengthFrame(QByteArrayView tag, qint64 ms)
         at = *extended;
     }
     const FrameLayout layout = frameLayout(major);
-    QByteArray frames = body.left(at);
+    // The extended header is left out: its CRC and padding size told of the old frames.
+    QByteArray frames;
     bool found = false;
     while (at + layout.headerBytes <= body.size() && body[at] != '\0') {
         const qsizetype size = layout.headerBytes + qsizetype(frameContentBytes(body, at, major));
@@ -52,6 +53,7 @@ std::optional<QByteArray> withLengthFrame(QByteArrayView tag, qint64 ms)
     if (newBody.size() < stated)
         newBody += QByteArray(stated - newBody.size(), '\0');
     QByteArray header = tag.first(HeaderBytes).toByteArray();
+    header[5] = char(parsed->flags & ~ExtendedHeaderFlag);
     header.replace(6, 4, synchsafeBytes(quint32(newBody.size())));
     QByteArray rewritten = header + newBody;
     if (major == 4 && (parsed->flags & FooterFlag))

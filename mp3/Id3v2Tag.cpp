@@ -113,6 +113,14 @@ QByteArray Id3v2Tag::idOf(Id3v2Text field) const
         return short22 ? "TLE" : "TLEN";
     case Id3v2Text::Performer:
         return short22 ? "TP1" : "TPE1";
+    case Id3v2Text::Album:
+        return short22 ? "TAL" : "TALB";
+    case Id3v2Text::AlbumArtist:
+        return short22 ? "TP2" : "TPE2";
+    case Id3v2Text::Genre:
+        return short22 ? "TCO" : "TCON";
+    case Id3v2Text::Date:
+        return short22 ? "TYE" : m_major == 3 ? "TYER" : "TDRC";
     }
     return {};
 }
@@ -154,13 +162,20 @@ void Id3v2Tag::setText(Id3v2Text field, const QString& text)
 
 QByteArray Id3v2Tag::bytes() const
 {
-    QByteArray body;
+    // Made in one buffer: a tag may hold a picture of many megabytes.
+    const FrameLayout layout = frameLayout(m_major);
+    qsizetype body = 0;
     for (const Id3v2Frame& frame : m_frames)
-        body += frameHeader(m_major, frame.id, quint32(frame.content.size()), frame.flags) +
-                frame.content;
-    QByteArray header("ID3", 3);
-    header += char(m_major);
-    header += QByteArray(2, '\0'); // revision, flags
-    header += synchsafeBytes(quint32(body.size()));
-    return header + body;
+        body += layout.headerBytes + frame.content.size();
+    QByteArray tag;
+    tag.reserve(HeaderBytes + body);
+    tag += "ID3";
+    tag += char(m_major);
+    tag += QByteArray(2, '\0'); // revision, flags
+    tag += synchsafeBytes(quint32(body));
+    for (const Id3v2Frame& frame : m_frames) {
+        tag += frameHeader(m_major, frame.id, quint32(frame.content.size()), frame.flags);
+        tag += frame.content;
+    }
+    return tag;
 }

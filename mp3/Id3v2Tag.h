@@ -23,6 +23,10 @@ enum class Id3v2Text
     Track,
     Length,
     Performer,
+    Album,
+    AlbumArtist,
+    Genre,
+    Date, // the year alone before version 2.4
 };
 
 // An ID3v2 tag of version 2.2, 2.3 or 2.4 taken apart into its frames, to set text frames and

@@ -4,6 +4,7 @@
 #include "base/SurgeryError.h"
 #include "mp3/Mp3FrameIndex.h"
 #include "mp3/Mp3StreamScan.h"
+#include "surgery/UnreadTag.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,21 @@ QString nowPlaysLine(const QString& file1)
     if (!ms)
         return QStringLiteral("\"%1\" is joined.").arg(nameOf(file1));
     return QStringLiteral("\"%1\" now plays %2.").arg(nameOf(file1), clockTextOfMs(*ms));
+}
+
+QStringList cutLines(const QString& source, const QString& target)
+{
+    QStringList lines{savedLine(target), unreadTagNote(source, UnreadTagFate::Carried)};
+    lines.removeAll(QString());
+    return lines;
+}
+
+QStringList joinLines(const QString& file1)
+{
+    // File 1 keeps its tags where they stand.
+    QStringList lines{nowPlaysLine(file1), unreadTagNote(file1, UnreadTagFate::Carried)};
+    lines.removeAll(QString());
+    return lines;
 }
 
 QString unmovedBoundariesNote(qsizetype unmoved, qsizetype total, const QString& within)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The line a job that succeeded adds to its closing message, naming what it wrote; the window's
 // closing box and varnosk-cli's stderr say the same. Lengths are read from the file written, as
@@ -12,6 +13,11 @@ QString savedLine(const QString& target);
 QString wroteLine(qsizetype parts, const QString& folder);
 // A join: "talk.mp3" now plays 5:12.40.
 QString nowPlaysLine(const QString& file1);
+
+// The lines a cut and a join end with: the line above and, where the tag of the source (of file 1)
+// could not be taken apart, that it was carried as it was (see unreadTagNote).
+QStringList cutLines(const QString& source, const QString& target);
+QStringList joinLines(const QString& file1);
 
 // The note a divide whose boundaries were to move to pauses adds when unmoved of its total
 // boundaries found none within the distance given (as text): "2 of the 11 boundaries found no

@@ -45,13 +45,13 @@ qint64 steppedChunks(const CopyPlan& plan)
     return count;
 }
 
-// Chunk k (from 0) of a piece.
-Chunk chunkOf(const Piece& piece, qint64 k, const ChunkFiles& files)
+// Chunk k (from 0) of a piece; made, the bytes it was made into.
+Chunk chunkOf(const Piece& piece, const Chunk& made, qint64 k, const ChunkFiles& files)
 {
     const qint64 offset = k * ChunkSize;
     const qint64 size = std::min(ChunkSize, piece.size - offset);
     if (piece.make)
-        return piece.make().mid(offset, size);
+        return made.mid(offset, size);
     if (piece.isHeld())
         return piece.bytes.mid(offset, size);
     return files.ReadChunk(piece.source, piece.start + offset, size);
@@ -119,8 +119,10 @@ void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
         HiddenOutput& written = *outputs.emplace_back(
             std::make_unique<HiddenOutput>(output.target, std::move(destinations[n]), files));
         for (const Piece& piece : output.pieces) {
+            // Made once for all its chunks, and held only while they are written.
+            const Chunk made = piece.make ? piece.make() : Chunk();
             for (qint64 k = 0, count = chunkCount(piece.size); k < count; ++k) {
-                const Chunk chunk = chunkOf(piece, k, files);
+                const Chunk chunk = chunkOf(piece, made, k, files);
                 written.append(chunk);
                 done += chunk.size();
                 bar.bytesWritten(done, total);

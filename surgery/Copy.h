@@ -23,9 +23,9 @@ enum class ChunkBeat
 };
 
 // A byte range of a source file, or bytes held in memory (a header made for this output), or
-// bytes made again each time they are written (a tag of many outputs, each with the same large
-// picture, that together would not fit in memory). Each moves in chunks of ChunkSize bytes, the
-// last one shorter; an empty piece is one empty chunk.
+// bytes made when they are written, once for all their chunks, and let go after (a tag of many
+// outputs, each with the same large picture, that together would not fit in memory). Each moves in
+// chunks of ChunkSize bytes, the last one shorter; an empty piece is one empty chunk.
 struct Piece
 {
     static Piece range(const QString& source, qint64 start, qint64 size, ChunkBeat beat);

@@ -143,6 +143,15 @@ CueSheet parseCueSheet(QByteArrayView bytes)
             (inTrack ? sheet.tracks.last().title : sheet.title) = argumentText(rest);
         } else if (command == u"PERFORMER") {
             (inTrack ? sheet.tracks.last().performer : sheet.performer) = argumentText(rest);
+        } else if (command == u"REM" && !inTrack) {
+            const QString remark = rest.trimmed();
+            const qsizetype gap = remark.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            const QString field = (gap < 0 ? remark : remark.left(gap)).toUpper();
+            const QString value = gap < 0 ? QString() : argumentText(remark.mid(gap + 1));
+            if (field == u"DATE")
+                sheet.date = value;
+            else if (field == u"GENRE")
+                sheet.genre = value;
         }
     }
     if (trackLine > 0)

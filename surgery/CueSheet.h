@@ -20,8 +20,10 @@ struct CueTrack
 // reason ("line 12 names a second FILE"), and is empty when the sheet was read.
 struct CueSheet
 {
-    QString title;
-    QString performer;
+    QString title;     // the album's
+    QString performer; // the album's
+    QString date;      // REM DATE
+    QString genre;     // REM GENRE
     QList<CueTrack> tracks;
     QString error;
 };
@@ -29,7 +31,8 @@ struct CueSheet
 // Reads the bytes as UTF-8 (a byte order mark skipped) where they are valid UTF-8, else as
 // Windows-1252. Each TRACK needs an INDEX 01 (mm:ss:ff, the minutes any number of digits), later
 // than the one before; TITLE and PERFORMER are taken, before the first TRACK for the sheet and
-// after it for the track; REM and other commands are passed over. The FILE line is not checked
+// after it for the track; REM DATE and REM GENRE before the first TRACK for the sheet; other REM
+// lines and other commands are passed over. The FILE line is not checked
 // against anything, but a second one is refused.
 CueSheet parseCueSheet(QByteArrayView bytes);
 

@@ -37,14 +37,6 @@ QString partFileName(const QString& folder, int part, const QString& pattern)
            QString(pattern).replace(QStringLiteral("%n"), QString::number(part));
 }
 
-QStringList partFileNames(const QString& folder, int count, const QString& pattern)
-{
-    QStringList names;
-    for (int part = 1; part <= count; ++part)
-        names.append(partFileName(folder, part, pattern));
-    return names;
-}
-
 namespace {
 
 SurgeryError emptySource(const QString& job, const QString& source)

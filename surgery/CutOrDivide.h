@@ -4,6 +4,7 @@
 #include "surgery/ChunkFiles.h"
 #include "surgery/Divide.h"
 #include "surgery/Edges.h"
+#include "surgery/PartNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,9 +33,6 @@ CutRange cutRange(const AudioTimes& times, double fromSeconds, double toSeconds)
 // The part's name in folder: pattern with %n the part's number ("Varnosk<part>.mp3" unless told
 // otherwise), with a "/" between them only when folder lacks one.
 QString partFileName(const QString& folder, int part, const QString& pattern = DefaultPartName);
-// The names of parts 1 to count.
-QStringList partFileNames(const QString& folder, int count,
-                          const QString& pattern = DefaultPartName);
 
 // The divide refuses more parts than this before it writes anything.
 inline constexpr int MostParts = 32767;

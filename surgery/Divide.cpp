@@ -6,9 +6,11 @@
 #include "surgery/Copy.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/PartBoundaries.h"
+#include "surgery/PartNames.h"
 #include "surgery/PartTags.h"
 #include "surgery/SampleExactStretch.h"
 #include "surgery/TrueHeaderOutput.h"
+#include "surgery/UnreadTag.h"
 
 #include <cmath>
 
@@ -148,17 +150,8 @@ std::vector<Frame> lengthStarts(const DivideRequest& request, const Mp3FrameInde
 // A part starts at the frame that holds each track's INDEX 01 after the first; the first part
 // holds whatever comes before the second track.
 std::vector<Frame> cueStarts(const DivideRequest& request, const Mp3FrameIndex& index,
-                             const ChunkFiles& files, QList<CueTrack>& tracks)
+                             const CueSheet& sheet)
 {
-    const qint64 size = files.FileLength(request.cueSheet);
-    if (size > mostCueSheetBytes)
-        throw refusal(request, QStringLiteral("the cue sheet is larger than 1 MiB"));
-    const CueSheet sheet = parseCueSheet(files.ReadChunk(request.cueSheet, 1, size));
-    if (!sheet.error.isEmpty())
-        throw refusal(request, sheet.error);
-    if (sheet.tracks.size() > MostParts)
-        throw refusal(request, QStringLiteral("at most %1 parts are possible").arg(MostParts),
-                      SurgeryError::Overflow);
     const qint64 fileMs = index.lengthMs();
     std::vector<Frame> starts;
     for (const CueTrack& track : sheet.tracks) {
@@ -181,7 +174,6 @@ std::vector<Frame> cueStarts(const DivideRequest& request, const Mp3FrameIndex& 
                                        .arg(track.number));
         starts.push_back(frame);
     }
-    tracks = sheet.tracks;
     return starts;
 }
 
@@ -237,7 +229,35 @@ QList<qint64> sampleBoundaries(const DivideRequest& request, const Mp3FrameIndex
     return boundaries;
 }
 
+// A cue sheet's parts take their tracks' titles; the other ways' the source's, read only when
+// their pattern asks for it.
+QStringList targetNames(const DivideRequest& request, const DividePlan& plan)
+{
+    const QString pattern = namePatternOf(request);
+    if (request.mode == DivideMode::CueSheet)
+        return cuePartNames(request.folder, plan.cue, pattern);
+    const int parts = int(plan.boundaries.size() - 1);
+    if (!pattern.contains(QStringLiteral("%t")) && !pattern.contains(QStringLiteral("%a")))
+        return partFileNames(request.folder, parts, pattern);
+    const PartTags source(plan.source);
+    return partFileNames(request.folder, parts, pattern, source.title(), source.artist());
+}
+
 } // namespace
+
+CueSheet readCueSheetOf(const DivideRequest& request, const ChunkFiles& files)
+{
+    const qint64 size = files.FileLength(request.cueSheet);
+    if (size > mostCueSheetBytes)
+        throw refusal(request, QStringLiteral("the cue sheet is larger than 1 MiB"));
+    CueSheet sheet = parseCueSheet(files.ReadChunk(request.cueSheet, 1, size));
+    if (!sheet.error.isEmpty())
+        throw refusal(request, sheet.error);
+    if (sheet.tracks.size() > MostParts)
+        throw refusal(request, QStringLiteral("at most %1 parts are possible").arg(MostParts),
+                      SurgeryError::Overflow);
+    return sheet;
+}
 
 QString divideRefusal(const DivideRequest& request, const QString& reason)
 {
@@ -274,7 +294,8 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, Pro
         starts = pauseStarts(request, plan.source, bar);
         break;
     case DivideMode::CueSheet:
-        starts = cueStarts(request, index, files, plan.tracks);
+        plan.cue = readCueSheetOf(request, files);
+        starts = cueStarts(request, index, plan.cue);
         break;
     }
     if (request.nearPauseSeconds)
@@ -283,10 +304,15 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, Pro
         plan.boundaries = frameStartBoundaries(index, starts);
     if (request.edges == Edges::Samples && trimsToTheSample(plan.source)) {
         plan.sampleBoundaries =
-            sampleBoundaries(request, index, startSamples(request, index, starts, plan.tracks));
+            sampleBoundaries(request, index, startSamples(request, index, starts, plan.cue.tracks));
     }
-    plan.targets =
-        partFileNames(request.folder, int(plan.boundaries.size() - 1), request.namePattern);
+    plan.targets = targetNames(request, plan);
+    refuseClashingNames(request.source, plan.targets);
+    if (plan.tagParts && plan.source.isMp3()) {
+        const QString unread = unreadTagNote(request.source, UnreadTagFate::LeftOut);
+        if (!unread.isEmpty())
+            plan.note += (plan.note.isEmpty() ? QString() : QStringLiteral("\n")) + unread;
+    }
     return plan;
 }
 
@@ -309,18 +335,18 @@ void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& fi
             stretch = exact->stretch;
         }
         const SampleEdges* edges = exact ? &exact->edges : nullptr;
-        const CueTrack* track = plan.tracks.isEmpty() ? nullptr : &plan.tracks[part - 1];
+        const CueSheet* cue = plan.cue.tracks.isEmpty() ? nullptr : &plan.cue;
         // The first part keeps the source's leading tags, wherever its frames start.
         const SourceTags own =
             exact && part == 1 ? SourceTags::CarriedFromAnyStart : SourceTags::WhereTheyStand;
-        copy.outputs.push_back({plan.targets[part - 1],
-                                tags ? truePieces(
-                                           {stretch}, SourceTags::Replaced,
-                                           [&tags, part, parts, track](qint64 lengthMs) {
-                                               return tags->tagOf(part, parts, lengthMs, track);
-                                           },
-                                           edges)
-                                     : truePieces({stretch}, own, {}, edges)});
+        copy.outputs.push_back(
+            {plan.targets[part - 1], tags ? truePieces(
+                                                {stretch}, SourceTags::Replaced,
+                                                [&tags, part, parts, cue](qint64 lengthMs) {
+                                                    return tags->tagOf(part, parts, lengthMs, cue);
+                                                },
+                                                edges)
+                                          : truePieces({stretch}, own, {}, edges)});
     }
     runCopy(copy, bar, files);
 }

@@ -4,6 +4,7 @@
 #include "surgery/ChunkFiles.h"
 #include "surgery/CueSheet.h"
 #include "surgery/Edges.h"
+#include "surgery/PartNames.h"
 #include "surgery/Pauses.h"
 
 #include <QList>
@@ -24,9 +25,6 @@ enum class DivideMode
     CueSheet,   // a part starts at every track of a cue sheet
 };
 
-// The name a part gets: %n stands for its number.
-inline const QString DefaultPartName = QStringLiteral("Varnosk%n.mp3");
-
 // The levels a pause may lie below.
 inline constexpr double QuietestPauseLevel = -90;
 inline constexpr double LoudestPauseLevel = 0;
@@ -45,7 +43,7 @@ struct DivideRequest
     // Each part starts with a tag of its own (see PartTags); otherwise the first keeps the
     // source's leading tags and the others get none.
     bool tagParts = true;
-    QString namePattern = DefaultPartName;
+    QString namePattern; // empty for the way's own (see PartNames)
     Edges edges = Edges::Samples;
 };
 
@@ -58,11 +56,12 @@ struct DividePlan
     // Where parts trimmed to the sample start and end on the player's clock: parts + 1 samples,
     // from 0 to the length; empty where the parts keep to frame edges.
     QList<qint64> sampleBoundaries;
-    QStringList targets;    // the part files, in order
-    QList<CueTrack> tracks; // CueSheet: the track of each part
+    QStringList targets; // the part files, in order
+    CueSheet cue;        // CueSheet: the album, and the track of each part
     bool tagParts = true;
-    // What the closing message adds: how many boundaries found no pause to move to; empty when
-    // every one did, or none was to move.
+    // What the closing message adds: how many boundaries found no pause to move to (nothing when
+    // every one did, or none was to move); on a line of its own, that the source's tag could not
+    // be read and the parts got a new one (see unreadTagNote).
     QString note;
 };
 
@@ -77,6 +76,10 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files,
 // A refusal of the request in the divide's own words: "Cannot divide "book.mp3" at pauses:
 // <reason>.".
 QString divideRefusal(const DivideRequest& request, const QString& reason);
+
+// The cue sheet of a divide at a cue sheet, read and checked as the divide reads it: a SurgeryError
+// names the sheet's fault ("line 12 names a second FILE ...").
+CueSheet readCueSheetOf(const DivideRequest& request, const ChunkFiles& files);
 
 // Writes the parts (see runCopy): each part's audio frames are the source's, byte for byte;
 // parts trimmed to the sample start with the frames their first heard frame needs.

@@ -24,6 +24,21 @@ Id3v2Tag sourceTag(const AudioTimes& source)
     return Id3v2Tag(newTagVersion);
 }
 
+void setUnlessEmpty(Id3v2Tag& tag, Id3v2Text field, const QString& text)
+{
+    if (!text.isEmpty())
+        tag.setText(field, text);
+}
+
+void setAlbumFields(Id3v2Tag& tag, const CueSheet& sheet)
+{
+    setUnlessEmpty(tag, Id3v2Text::Album, sheet.title);
+    setUnlessEmpty(tag, Id3v2Text::AlbumArtist, sheet.performer);
+    // Before version 2.4 the date frame holds the year alone.
+    setUnlessEmpty(tag, Id3v2Text::Date, tag.major() < 4 ? sheet.date.left(4) : sheet.date);
+    setUnlessEmpty(tag, Id3v2Text::Genre, sheet.genre);
+}
+
 } // namespace
 
 PartTags::PartTags(const AudioTimes& source) : m_tag(sourceTag(source))
@@ -33,9 +48,10 @@ PartTags::PartTags(const AudioTimes& source) : m_tag(sourceTag(source))
         m_title = QFileInfo(source.file()).completeBaseName();
 }
 
-QByteArray PartTags::tagOf(int part, int parts, qint64 lengthMs, const CueTrack* track) const
+QByteArray PartTags::tagOf(int part, int parts, qint64 lengthMs, const CueSheet* sheet) const
 {
     Id3v2Tag tag = m_tag;
+    const CueTrack* track = sheet ? &sheet->tracks[part - 1] : nullptr;
     const QString number = QStringLiteral("%1/%2").arg(part).arg(parts);
     tag.setText(Id3v2Text::Track, number);
     tag.setText(Id3v2Text::Title, track && !track->title.isEmpty()
@@ -43,6 +59,8 @@ QByteArray PartTags::tagOf(int part, int parts, qint64 lengthMs, const CueTrack*
                                       : QStringLiteral("%1 (%2)").arg(m_title, number));
     if (track && !track->performer.isEmpty())
         tag.setText(Id3v2Text::Performer, track->performer);
+    if (sheet)
+        setAlbumFields(tag, *sheet);
     tag.setText(Id3v2Text::Length, QString::number(lengthMs));
     return tag.bytes();
 }

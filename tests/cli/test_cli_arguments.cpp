@@ -115,7 +115,8 @@ private slots:
         QTEST(parsed.request.parts, "parts");
         QCOMPARE(parsed.request.divideMode, DivideMode::EqualParts);
         QCOMPARE(parsed.request.tagParts, true);
-        QCOMPARE(parsed.request.partName, QString("Varnosk%n.mp3"));
+        // The way of the divide names its parts.
+        QCOMPARE(parsed.request.partName, QString());
         QCOMPARE(parsed.request.nearPause, std::optional<double>());
     }
 
@@ -126,24 +127,30 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("request");
         QTest::newRow("by length") << words("divide in.mp3 parts --length 1:30")
-                                   << "length 90 | 1 -40 0 |  | none | tags Varnosk%n.mp3";
-        QTest::newRow("at pauses, defaults") << words("divide in.mp3 parts --at-pauses")
-                                             << "pauses 0 | 1 -40 0 |  | none | tags Varnosk%n.mp3";
+                                   << "length 90 | 1 -40 0 |  | none | tags ";
+        QTest::newRow("at pauses, defaults")
+            << words("divide in.mp3 parts --at-pauses") << "pauses 0 | 1 -40 0 |  | none | tags ";
         QTest::newRow("at pauses, every option")
             << words("divide --at-pauses --min-pause 0.5 --level=-35.5 --min-part 1:00 in parts")
-            << "pauses 0 | 0.5 -35.5 60 |  | none | tags Varnosk%n.mp3";
+            << "pauses 0 | 0.5 -35.5 60 |  | none | tags ";
         QTest::newRow("a cue sheet") << words("divide in.mp3 parts --cue book.cue")
-                                     << "cue 0 | 1 -40 0 | book.cue | none | tags Varnosk%n.mp3";
+                                     << "cue 0 | 1 -40 0 | book.cue | none | tags ";
         QTest::newRow("parts moved near pauses, a level")
             << words("divide in.mp3 parts --parts 4 --near-pause 30 --level -50")
-            << "parts 0 | 1 -50 0 |  | 30 | tags Varnosk%n.mp3";
+            << "parts 0 | 1 -50 0 |  | 30 | tags ";
         QTest::newRow("a length moved near pauses")
             << words("divide in.mp3 parts --length 600 --near-pause 0:45 --min-pause 2")
-            << "length 600 | 2 -40 0 |  | 45 | tags Varnosk%n.mp3";
+            << "length 600 | 2 -40 0 |  | 45 | tags ";
         QTest::newRow("named, without tags")
             << QStringList{"divide", "in.mp3", "parts",          "--parts",
                            "2",      "--name", "Chapter %n.mp3", "--no-tags"}
             << "parts 0 | 1 -40 0 |  | none | no tags Chapter %n.mp3";
+        QTest::newRow("named by title and artist")
+            << QStringList{"divide", "in.mp3", "parts", "--cue", "a.cue", "--name", "%a - %t.mp3"}
+            << "cue 0 | 1 -40 0 | a.cue | none | tags %a - %t.mp3";
+        QTest::newRow("named by padded number and title")
+            << QStringList{"divide", "in.mp3", "parts", "--cue", "a.cue", "--name", "%02n. %t.mp3"}
+            << "cue 0 | 1 -40 0 | a.cue | none | tags %02n. %t.mp3";
     }
     void dividesEachWay()
     {
@@ -272,7 +279,13 @@ private slots:
             << words("divide a b --cue=") << "--cue needs the name of a cue sheet";
         QTest::newRow("a name without the number")
             << words("divide a b --parts 2 --name part.mp3")
-            << "--name \"part.mp3\" needs %n, where the part's number goes";
+            << "--name \"part.mp3\" needs %n (the part's number) or %t (its title)";
+        QTest::newRow("a name of the artist alone")
+            << words("divide a b --parts 2 --name %a.mp3")
+            << "--name \"%a.mp3\" needs %n (the part's number) or %t (its title)";
+        QTest::newRow("a name in a folder of the title")
+            << words("divide a b --parts 2 --name %t/%n.mp3")
+            << "--name \"%t/%n.mp3\" must be a file name, without \"/\"";
         QTest::newRow("a name in another folder")
             << words("divide a b --parts 2 --name ../%n.mp3")
             << "--name \"../%n.mp3\" must be a file name, without \"/\"";

@@ -374,6 +374,124 @@ private slots:
         QDir(path("named")).removeRecursively();
     }
 
+    // %0n pads the part's number with zeros to the width of the count, %02n to two digits, so
+    // that the parts sort in their order by name.
+    void aNameCanPadTheNumber_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("parts");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("%n of 11") << "Part %n.mp3"
+                                  << "11" << QStringList{"Part 1.mp3", "Part 10.mp3", "Part 11.mp3",
+                                                         "Part 2.mp3", "Part 3.mp3",  "Part 4.mp3",
+                                                         "Part 5.mp3", "Part 6.mp3",  "Part 7.mp3",
+                                                         "Part 8.mp3", "Part 9.mp3"};
+        QTest::newRow("%0n of 11")
+            << "Part %0n.mp3"
+            << "11" << QStringList{"Part 01.mp3", "Part 02.mp3", "Part 03.mp3", "Part 04.mp3",
+                                   "Part 05.mp3", "Part 06.mp3", "Part 07.mp3", "Part 08.mp3",
+                                   "Part 09.mp3", "Part 10.mp3", "Part 11.mp3"};
+        QTest::newRow("%0n of 3") << "%0n.mp3"
+                                  << "3" << QStringList{"1.mp3", "2.mp3", "3.mp3"};
+        QTest::newRow("%02n of 3")
+            << "%02n - Book.mp3"
+            << "3" << QStringList{"01 - Book.mp3", "02 - Book.mp3", "03 - Book.mp3"};
+    }
+    void aNameCanPadTheNumber()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, parts);
+        QFETCH(QStringList, names);
+        QDir(path("padded")).removeRecursively();
+        const CliResult result = runCli(
+            inFolder({"divide", "@song.mp3", "@padded", "--parts", parts, "--name", pattern}));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QDir(path("padded")).entryList(QDir::Files), names);
+        QDir(path("padded")).removeRecursively();
+    }
+
+    // --cue names the parts by their number and title unless --name says otherwise.
+    void aCueSheetNamesThePartsByTitle_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("by number and title")
+            << QStringList() << QStringList{"1 In_Out.mp3", "2 Track 2.mp3"};
+        QTest::newRow("by artist and title")
+            << QStringList{"--name", "%a - %t.mp3"}
+            << QStringList{"Band - In_Out.mp3", "Guest - Track 2.mp3"};
+    }
+    void aCueSheetNamesThePartsByTitle()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, names);
+        QDir(path("album")).removeRecursively();
+        writeFile(path("album.cue"), "PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n"
+                                     "TITLE \"In/Out\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"
+                                     "PERFORMER \"Guest\"\nINDEX 01 00:05:00\n");
+        const CliResult result = runCli(inFolder(
+            QStringList{"divide", "@song.mp3", "@album", "--cue", "@album.cue"} + options));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QDir(path("album")).entryList(QDir::Files), names);
+        QDir(path("album")).removeRecursively();
+        QFile::remove(path("album.cue"));
+    }
+
+    // A part that would have the name of the file being divided is refused before anything is
+    // written.
+    void aNameOfTheSourceIsRefused()
+    {
+        writeFile(path("songs.cue"), "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"song\"\n"
+                                     "INDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:05:00\n");
+        const FolderSnapshot before(m_dir.path());
+        const CliResult result = runCli({"divide", path("song.mp3"), m_dir.path(), "--cue",
+                                         path("songs.cue"), "--name", "%t.mp3"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(result.err),
+                 QString("varnosk-cli: Cannot divide \"%1\": part 1 would be written over it, as "
+                         "\"song.mp3\". Choose another folder or name.\n")
+                     .arg(path("song.mp3")));
+        QCOMPARE(before.changesTo(FolderSnapshot(m_dir.path())), QStringList());
+        QFile::remove(path("songs.cue"));
+    }
+
+    // A tag whose frame claims more than the tag holds cannot be read: a cut and a join carry it
+    // whole, a divide leaves it out, and each says so unless asked to be quiet.
+    void aTagThatCannotBeReadIsTold_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("err");
+        const QString carried =
+            "The tag of \"@badtag.mp3\" could not be read; it was carried as it was.\n";
+        QTest::newRow("cut") << QStringList{"cut", "@badtag.mp3", "@out.mp3", "--from",
+                                            "1",   "--to",        "3"}
+                             << "Saved \"out.mp3\" (0:02.00).\n" + carried;
+        QTest::newRow("join") << QStringList{"join", "@badtag.mp3", "@song.mp3", "--at", "end"}
+                              << "\"badtag.mp3\" now plays 0:20.27.\n" + carried +
+                                     "The earlier \"badtag.mp3\" is in the trash.\n";
+        QTest::newRow("divide")
+            << QStringList{"divide", "@badtag.mp3", "@badparts", "--parts", "2"}
+            << "Made the folder \"@badparts\".\nWrote 2 parts into \"badparts\".\n"
+               "The tag of \"@badtag.mp3\" could not be read; it was left out.\n";
+        QTest::newRow("quiet") << QStringList{"cut", "@badtag.mp3", "@out.mp3", "--from",
+                                              "1",   "--to",        "3",        "--quiet"}
+                               << "";
+    }
+    void aTagThatCannotBeReadIsTold()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, err);
+        const QByteArray frames =
+            QByteArray("TIT2\x00\x01\x00\x00\x00\x00", 10) + QByteArray("\0Song", 5);
+        writeFile(path("badtag.mp3"), QByteArray("ID3\x03\x00\x00\x00\x00\x00", 9) +
+                                          char(frames.size()) + frames + tenSecondSong());
+        QDir(path("badparts")).removeRecursively();
+        const CliResult result = runCli(inFolder(arguments));
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(result.err), inFolder(err));
+        QDir(path("badparts")).removeRecursively();
+    }
+
     void theBarShowsOnATerminalOnly_data()
     {
         QTest::addColumn<CliProcess::Stderr>("stderrTo");

@@ -1,5 +1,6 @@
 #include "CommandsFixture.h"
 #include "SampleCut.h"
+#include "TagBytes.h"
 #include "base/ClockText.h"
 
 // The cut panel's Cut and Save As.
@@ -19,6 +20,8 @@ private slots:
     void markSetWhilePlayingIsCutByWholeSeconds();
     void aMarkBeyondEvery64BitPositionIsTooBigToCut();
     void aTwentyMillionByteFileCutsPast108Seconds();
+    void aTagThatCannotBeReadIsTold_data();
+    void aTagThatCannotBeReadIsTold();
 };
 
 void TestCutCommand::cutChecksComeBeforeTheSaveDialog_data()
@@ -245,6 +248,51 @@ void TestCutCommand::aTwentyMillionByteFileCutsPast108Seconds()
     QCOMPARE(part.front(), '[');
     QCOMPARE(part.back(), ']');
     QCOMPARE(part, readAt(song, 11000000, 4000000));
+}
+
+// A cut and a join carry a tag whose frames cannot be taken apart as it is, and the closing box
+// says so on its last line, as varnosk-cli does.
+void TestCutCommand::aTagThatCannotBeReadIsTold_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("first"); // the closing box's first line
+    QTest::addColumn<QString>("told");  // the file its last line names
+    QTest::newRow("cut") << "cut" << Saved << "song.mp3";
+    QTest::newRow("join") << "join"
+                          << "File has been attached as a ending successfully"
+                          << "one.mp3";
+}
+
+void TestCutCommand::aTagThatCannotBeReadIsTold()
+{
+    QFETCH(QString, job);
+    QFETCH(QString, first);
+    QFETCH(QString, told);
+    Rig rig;
+    // Its title frame claims a megabyte.
+    QByteArray tag = id3v2TextTag(3, {{"TIT2", "Song"}, {"TPE1", "Band"}});
+    tag.replace(14, 4, QByteArray("\x00\x10\x00\x00", 4));
+    writeFile(rig.path(told), tag + longMp3());
+    if (job == u"cut") {
+        const QString song = rig.path(told);
+        rig.play(song, Mp3FrameIndex::ofFile(song).lengthMs());
+        rig.mark(10, 12);
+        rig.cutTo(rig.path("part.mp3"));
+        QCOMPARE(readFile(rig.path("part.mp3")).first(tag.size()), tag);
+    } else {
+        drive::pickJoin(rig.window, rig.prompts, rig.path(told), rig.makeLongMp3("two.mp3"));
+        rig.window.joinPanel().optMerge[1]->click();
+        rig.window.joinPanel().fltMerge->click();
+        drive::awaitCopy(rig.window);
+        QCOMPARE(readFile(rig.path(told)).first(tag.size()), tag);
+    }
+
+    QCOMPARE(rig.messages().size(), 1);
+    const QStringList lines = rig.messages().first().split(u'\n');
+    QCOMPARE(lines.first(), finishBox(first));
+    QCOMPARE(lines.size(), 3 + int(job == u"join")); // a join's file 1 goes to the trash
+    QCOMPARE(lines[2], QString("The tag of \"%1\" could not be read; it was carried as it was.")
+                           .arg(rig.path(told)));
 }
 
 QTEST_MAIN(TestCutCommand)

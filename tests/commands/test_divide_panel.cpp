@@ -166,10 +166,14 @@ private slots:
         QCOMPARE(rig.prompts.messageSummaries(), QStringList{finishBox(lines.join(u'\n'))});
         QCOMPARE(folderEntries(folder).size(), parts);
         // The parts end at their samples: played in a row they give the recording's samples.
-        const QString difference = differenceBeyondOneLsb(
-            decodedInARow(partFileNames(folder, parts)), decodeMp3File(m_recording).samples);
+        // A cue sheet's parts are named by their number and title, the others' by their number.
+        const QStringList names =
+            way == 3 ? QStringList{folder + "/1 Welcome.mp3", folder + "/2 Track 2.mp3"}
+                     : partFileNames(folder, parts);
+        const QString difference =
+            differenceBeyondOneLsb(decodedInARow(names), decodeMp3File(m_recording).samples);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        QTEST(ffprobeTags(partFileName(folder, 1)).value("title"), "firstTitle");
+        QTEST(ffprobeTags(names.first()).value("title"), "firstTitle");
     }
 
     void boxesWithoutAUsableValueWriteNothing_data()

@@ -82,6 +82,11 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile_data()
         << "parts/Varnosk2.mp3"
         << "Your file has been divided successfully\nWrote 2 parts into \"parts\"." +
                inTrash.arg("Varnosk2.mp3");
+    QTest::newRow("divide at a cue sheet into its folder")
+        << "cue divide"
+        << "parts/2 Track 2.mp3"
+        << "Your file has been divided successfully\nWrote 2 parts into \"parts\"." +
+               inTrash.arg("2 Track 2.mp3");
     QTest::newRow("cut onto it") << "cut"
                                  << "song.mp3"
                                  << "Part of music has been saved successfully\nSaved "
@@ -101,6 +106,7 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile()
     const QString other = rig.fixtureAt("other.mp3", "tone440-cbr128-frames-only.mp3");
     const QString long10 = rig.fixtureAt("long.mp3", "tone440-cbr128-frames-only.mp3", 4);
     rig.fixtureAt("parts/Varnosk2.mp3", "tone1k-mono-22k.mp3");
+    rig.fixtureAt("parts/2 Track 2.mp3", "tone1k-mono-22k.mp3");
     const QString playedPath = rig.path(played);
     const CutPanel& cut = rig.cut();
 
@@ -119,6 +125,15 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile()
         rig.join().fltMerge->click();
     } else if (job == "divide") {
         drive::pickDivide(rig.window, rig.prompts, long10, rig.path("parts"));
+        rig.divide().fltDivide->click();
+    } else if (job == "cue divide") {
+        drive::pickDivide(rig.window, rig.prompts, long10, rig.path("parts"));
+        rig.divide().optDivide[3]->click();
+        const QString sheet = rig.path("album.cue");
+        writeFile(sheet, "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+                         "TRACK 02 AUDIO\nINDEX 01 00:05:00\n");
+        rig.prompts.answerOpen({sheet});
+        rig.divide().fltBrowseCue->click();
         rig.divide().fltDivide->click();
     } else {
         rig.prompts.answerSave(song);

@@ -2,6 +2,7 @@
 // message says so; a file that no trash can take is replaced only after the user says Yes.
 #include "FolderSnapshot.h"
 #include "GeneratedFiles.h"
+#include "Mp3Fixtures.h"
 #include "TrashContents.h"
 #include "WindowDriving.h"
 #include "WindowRig.h"
@@ -56,6 +57,22 @@ class TestTrashCommands : public QObject
                 drive::markCut(window, 10, 20);
                 prompts.answerSave(replaced.first());
                 cut().fltCutAndSave->click();
+            } else if (job == u"cue divide") {
+                // An album split of two tracks over its earlier parts; a part of another way
+                // stays.
+                writeFile(song,
+                          readFile(fixturePath("tone440-cbr128-frames-only.mp3")).repeated(8));
+                makeFile("Varnosk1.mp3", OldBytes);
+                replaced = QStringList{makeFile("1 Welcome.mp3", OldBytes),
+                                       makeFile("2 Track 2.mp3", OldBytes)};
+                const QString sheet = makeFile("album.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n"
+                                                            "TITLE \"Welcome\"\nINDEX 01 00:00:00\n"
+                                                            "TRACK 02 AUDIO\nINDEX 01 00:10:00\n");
+                drive::pickDivide(window, prompts, song, folder);
+                divide().optDivide[3]->click();
+                prompts.answerOpen({sheet});
+                divide().fltBrowseCue->click();
+                divide().fltDivide->click();
             } else {
                 replaced = QStringList{makeFile("Varnosk1.mp3", OldBytes),
                                        makeFile("Varnosk3.mp3", OldBytes)};
@@ -90,6 +107,10 @@ private slots:
         QTest::newRow("divide over existing parts")
             << "divide"
             << "Your file has been divided successfully\nWrote 3 parts into \"%1\".\n2 earlier "
+               "parts are in the trash.";
+        QTest::newRow("divide at a cue sheet over its earlier parts")
+            << "cue divide"
+            << "Your file has been divided successfully\nWrote 2 parts into \"%1\".\n2 earlier "
                "parts are in the trash.";
     }
     void replacedFilesGoToTheTrash()

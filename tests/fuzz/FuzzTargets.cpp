@@ -19,6 +19,7 @@ constexpr std::array entries{
     NamedEntry{u"fast_scan", &fuzzFastScan},
     NamedEntry{u"mp3_header", &fuzzMp3Header},
     NamedEntry{u"id3v2_length", &fuzzId3v2Length},
+    NamedEntry{u"id3v2_tag", &fuzzId3v2Tag},
     NamedEntry{u"cue_sheet", &fuzzCueSheet},
 };
 

@@ -26,10 +26,13 @@ QString fuzzMp3Header(QByteArrayView input);
 // The bytes as an ID3v2 tag whose length frame is set to a new length.
 QString fuzzId3v2Length(QByteArrayView input);
 
+// The bytes as an ID3v2 tag taken apart into its frames and written anew.
+QString fuzzId3v2Tag(QByteArrayView input);
+
 // The bytes as a cue sheet, read for its tracks.
 QString fuzzCueSheet(QByteArrayView input);
 
 // The entry of a target by its name ("media_commands", "media_file", "lenient_number",
-// "multi_file_name", "frame_index", "fast_scan", "mp3_header", "id3v2_length", "cue_sheet");
-// null for another name.
+// "multi_file_name", "frame_index", "fast_scan", "mp3_header", "id3v2_length", "id3v2_tag",
+// "cue_sheet"); null for another name.
 FuzzEntry fuzzEntry(QStringView target);

@@ -38,16 +38,23 @@ private slots:
             << id3v2TextTag(3, {{"TLEN", "9000"}, {"TIT2", "Song One"}})
             << id3v2TextTag(3, {{"TLEN", "20000"}, {"TIT2", "Song One"}});
 
-        // Version 2.3 with an extended header (its size leaves itself out) and padding.
-        QByteArray extended = id3v2TextTag(3, songOne("TIT2", "TLEN"), 10);
-        extended[5] = 0x40;
-        extended.insert(10, QByteArray("\x00\x00\x00\x06\x00\x00\x00\x00\x00\x0A", 10));
-        QByteArray extendedAfter = id3v2TextTag(3, {{"TIT2", "Song One"}, {"TLEN", "20000"}}, 11);
-        extendedAfter[5] = 0x40;
-        extendedAfter.insert(10, QByteArray("\x00\x00\x00\x06\x00\x00\x00\x00\x00\x0A", 10));
-        for (QByteArray* tag : {&extended, &extendedAfter})
-            tag->replace(9, 1, QByteArray(1, char(tag->size() - 10)));
-        QTest::newRow("2.3, extended header") << extended << extendedAfter;
+        // An extended header of every flag (a CRC of the old frames among them) is left out;
+        // padding keeps the tag's size.
+        const QByteArray plain23 = id3v2TextTag(3, songOne("TIT2", "TLEN"), 10);
+        QTest::newRow("2.3, extended header with a CRC")
+            << withExtendedHeader(plain23)
+            << id3v2TextTag(3, {{"TIT2", "Song One"}, {"TLEN", "20000"}}, 10 + 14 + 1);
+        const QByteArray plain24 = id3v2TextTag(4, songOne("TIT2", "TLEN"), 10);
+        QTest::newRow("2.4, extended header with a CRC, restrictions and update")
+            << withExtendedHeader(plain24)
+            << id3v2TextTag(4, {{"TIT2", "Song One"}, {"TLEN", "20000"}}, 10 + 15 + 1);
+        const QByteArray unsynced23 = wholeTagUnsynchronised(withExtendedHeader(plain23));
+        const QByteArray unsyncedFrames =
+            wholeTagUnsynchronised(id3v2TextTag(3, {{"TIT2", "Song One"}, {"TLEN", "20000"}}));
+        QTest::newRow("2.3, unsynchronised, extended header with a CRC")
+            << unsynced23
+            << wholeTagUnsynchronised(id3v2TextTag(3, {{"TIT2", "Song One"}, {"TLEN", "20000"}},
+                                                   int(unsynced23.size() - unsyncedFrames.size())));
 
         // A whole tag unsynchronised: a title holding 0xFF 0xFB is stored with a zero between.
         QByteArray unsynced("ID3\x03\x00\x80\x00\x00\x00\x00", 10);
@@ -92,11 +99,6 @@ private slots:
         QByteArray compressed = id3v2TextTag(2, songOne("TT2", "TLE"));
         compressed[5] = 0x40;
         QTest::newRow("2.2, compressed") << compressed;
-        QByteArray crc = id3v2TextTag(3, songOne("TIT2", "TLEN"));
-        crc[5] = 0x40;
-        crc.insert(10, QByteArray("\x00\x00\x00\x0A\x80\x00\x00\x00\x00\x00\x12\x34\x56\x78", 14));
-        crc[9] = char(crc.size() - 10);
-        QTest::newRow("2.3, CRC") << crc;
         QByteArray overlong = id3v2TextTag(3, songOne("TIT2", "TLEN"));
         overlong[17] = 0x7F; // the first frame claims more than the tag holds
         QTest::newRow("a frame longer than the tag") << overlong;

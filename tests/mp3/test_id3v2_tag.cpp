@@ -135,6 +135,24 @@ private slots:
                             utf8(QString::fromLatin1("\xFF\xE0"
                                                      "A (1/3)"))) +
                           frame(4, "TRCK", utf8("1/3")));
+        // An extended header of every flag its version defines, a CRC among them, is passed
+        // over; the tag written anew has none.
+        const QByteArray song23 =
+            tag(3, frame(3, "TIT2", latin1("Song")) +
+                       frame(3, "APIC", QByteArray("\0image/png\0\3\0\xFF\xE0", 15)) +
+                       QByteArray(4, '\0'));
+        const QByteArray song23After =
+            tag(3, frame(3, "TIT2", utf16("Song (1/3)")) +
+                       frame(3, "APIC", QByteArray("\0image/png\0\3\0\xFF\xE0", 15)) +
+                       frame(3, "TRCK", utf16("1/3")));
+        QTest::newRow("2.3, extended header with a CRC")
+            << withExtendedHeader(song23) << "Song" << song23After;
+        QTest::newRow("2.3, unsynchronised, extended header with a CRC")
+            << wholeTagUnsynchronised(withExtendedHeader(song23)) << "Song" << song23After;
+        QTest::newRow("2.4, extended header with update, CRC and restrictions")
+            << withExtendedHeader(tag(4, frame(4, "TIT2", utf8("Song")) + QByteArray(4, '\0')))
+            << "Song"
+            << tag(4, frame(4, "TIT2", utf8("Song (1/3)")) + frame(4, "TRCK", utf8("1/3")));
         QTest::newRow("2.4, a compressed title is no text, and is replaced")
             << tag(4, frame(4, "TIT2", latin1("zz"), QByteArray("\x00\x08", 2))) << ""
             << tag(4, frame(4, "TIT2", utf8(" (1/3)")) + frame(4, "TRCK", utf8("1/3")));

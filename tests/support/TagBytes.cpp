@@ -41,6 +41,17 @@ QByteArray ape(const QByteArray& body, bool withHeader)
            QByteArray(8, '\0');
 }
 
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
 QByteArray text(const QString& value)
 {
     return QByteArray(1, '\0') + value.toLatin1(); // ISO-8859-1
@@ -120,4 +131,41 @@ QByteArray id3v2TextTag(int major, const QList<std::pair<QByteArray, QString>>& 
     }
     body += QByteArray(padding, '\0');
     return id3v2Header(major, 0, body.size()) + body;
+}
+
+QByteArray withExtendedHeader(const QByteArray& tag)
+{
+    const int major = tag[3];
+    QByteArray body = tag.mid(10);
+    qsizetype frames = body.size();
+    while (frames > 0 && body[frames - 1] == '\0')
+        --frames;
+    QByteArray extended;
+    if (major == 3) {
+        // Size (without itself), CRC flag, padding size, and the CRC of the frames alone.
+        extended = bigEndian(10, 4, 8) + QByteArray("\x80\x00", 2) +
+                   bigEndian(quint32(body.size() - frames), 4, 8) +
+                   bigEndian(crc32(QByteArrayView(body).first(frames)), 4, 8);
+    } else {
+        // Update (no data), CRC (five synchsafe bytes of 35 bits over frames and padding) and
+        // restrictions (one byte).
+        const quint32 crc = crc32(body);
+        const QByteArray crcBytes = QByteArray(1, char(crc >> 28)) + bigEndian(crc, 4, 7);
+        extended = synchsafe(15) + QByteArray("\x01\x70\x00\x05", 4) + crcBytes +
+                   QByteArray("\x01\x05", 2);
+    }
+    body.prepend(extended);
+    return id3v2Header(major, quint8(tag[5]) | 0x40, body.size()) + body;
+}
+
+QByteArray wholeTagUnsynchronised(const QByteArray& tag)
+{
+    QByteArray body;
+    for (qsizetype i = 10; i < tag.size(); ++i) {
+        body += tag[i];
+        if (quint8(tag[i]) == 0xFF &&
+            (i + 1 == tag.size() || quint8(tag[i + 1]) >= 0xE0 || tag[i + 1] == '\0'))
+            body += '\0';
+    }
+    return id3v2Header(tag[3], quint8(tag[5]) | 0x80, body.size()) + body;
 }

@@ -29,3 +29,11 @@ QByteArray tagSampleBytes(TagSample sample, int seed);
 // for version 2, of four otherwise), and padding zero bytes after them.
 QByteArray id3v2TextTag(int major, const QList<std::pair<QByteArray, QString>>& frames,
                         int padding = 0);
+
+// The ID3v2 tag (version 2.3 or 2.4, no footer) with an extended header of every flag its version
+// defines: in 2.3 the CRC (0x8000) of its frames and its padding size; in 2.4 the update, the CRC
+// (0x20) of its frames and padding, and restrictions.
+QByteArray withExtendedHeader(const QByteArray& tag);
+
+// The ID3v2 tag (no footer) unsynchronised as a whole, as versions before 2.4 store it.
+QByteArray wholeTagUnsynchronised(const QByteArray& tag);

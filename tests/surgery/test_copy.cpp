@@ -142,9 +142,9 @@ private slots:
         QCOMPARE(folderEntries(folder), QStringList{"self.mp3"});
     }
 
-    // Bytes made when they are written, a chunk at a time: two chunks and a rest of a made
-    // piece are its bytes in order, and it is made for each chunk, not held by the plan.
-    void madeBytesAreMadeForEachChunk()
+    // Bytes made when they are written: two chunks and a rest of a made piece are its bytes in
+    // order, made once for all its chunks and not before the copy writes them.
+    void madeBytesAreMadeOnceWhenWritten()
     {
         const QString folder = freshFolder(m_dir.path());
         const QByteArray bytes = patternBytes(2 * ChunkSize + 100, 9);
@@ -159,10 +159,11 @@ private slots:
                                     },
                                     ChunkBeat::Silent)}});
 
+        QCOMPARE(made, 0);
         runCopy(plan, m_bar, m_files);
 
         QCOMPARE(readFile(folder + "/made.mp3"), bytes);
-        QCOMPARE(made, 3);
+        QCOMPARE(made, 1);
     }
 
     void stepsAreSharedAcrossOutputs()

@@ -166,11 +166,14 @@ private slots:
         const QString folder = freshFolder();
         const QString source = folder + "/Varnosk1.mp3";
         writeFile(source, patternBytes(length));
-        Divide(source, folder, 2, m_bar, m_files);
-        const qint64 half = length / 2;
-        QCOMPARE(readFile(folder + "/Varnosk1.mp3"), patternBytes(length).left(half));
-        QCOMPARE(readFile(folder + "/Varnosk2.mp3"), patternBytes(length).mid(half));
-        QCOMPARE(folderEntries(folder), (QStringList{"Varnosk1.mp3", "Varnosk2.mp3"}));
+        const SurgeryError error = errorOf([&] { Divide(source, folder, 2, m_bar, m_files); });
+        // Refused before anything is written.
+        QCOMPARE(error.description(),
+                 QString("Cannot divide \"%1\": part 1 would be written over it, as "
+                         "\"Varnosk1.mp3\". Choose another folder or name.")
+                     .arg(source));
+        QCOMPARE(readFile(source), patternBytes(length));
+        QCOMPARE(folderEntries(folder), QStringList{"Varnosk1.mp3"});
     }
 
     void aDeletedFolderFailsWithItsOwnNumber()

@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(folderEntries(request.folder).size(), titles.size());
         QByteArray audio;
         for (int part = 1; part <= titles.size(); ++part) {
-            const QString name = partFileName(request.folder, part);
+            const QString name = plan.targets[part - 1];
             audio += joinedAudioOf(readFile(name));
             const QMap<QString, QString> tags = ffprobeTags(name);
             QCOMPARE(tags.value("track"), QString("%1/%2").arg(part).arg(titles.size()));
