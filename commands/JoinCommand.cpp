@@ -122,8 +122,10 @@ void JoinCommand::fltMerge_Click()
                     throw insertTimeBeyondTheEnd();
                 at.seconds = insertSeconds(minutes, seconds);
             }
-            Join(file1, file2, at, bar, files);
+            const JoinOutcome outcome = Join(file1, file2, at, bar, files);
             lines += nowPlaysLine(file1);
+            if (outcome.mayClickWhereFile1Resumes)
+                lines += mayClickLine(file1);
         },
         request.file1, request.finished,
         [this](const SurgeryError& error) { return describe(error); }, withoutTrash);

@@ -58,6 +58,11 @@ QString nowPlaysLine(const QString& file1)
     return QStringLiteral("\"%1\" now plays %2.").arg(nameOf(file1), clockTextOfMs(*ms));
 }
 
+QString mayClickLine(const QString& file1)
+{
+    return QStringLiteral("The sound may click where \"%1\" resumes.").arg(nameOf(file1));
+}
+
 QString unmovedBoundariesNote(qsizetype unmoved, qsizetype total, const QString& within)
 {
     QString which;

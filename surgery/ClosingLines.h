@@ -12,6 +12,9 @@ QString savedLine(const QString& target);
 QString wroteLine(qsizetype parts, const QString& folder);
 // A join: "talk.mp3" now plays 5:12.40.
 QString nowPlaysLine(const QString& file1);
+// A join whose seam after file 2 could not be repaired: The sound may click where "talk.mp3"
+// resumes.
+QString mayClickLine(const QString& file1);
 
 // The note a divide whose boundaries were to move to pauses adds when unmoved of its total
 // boundaries found none within the distance given (as text): "2 of the 11 boundaries found no
