@@ -170,6 +170,8 @@ JoinPlan mp3JoinPlan(const QString& file1, const AudioTimes& times1, const Audio
     case JoinMode::Middle:
         head = std::clamp(insertPoint(times1, at.seconds), audio1.begin, audio1.end);
         break;
+    default:
+        throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
     }
     const std::vector<Stretch> stretches{{&times1, 0, head, headBeat},
                                          {&times2, audio2.begin, audio2.end, ChunkBeat::Step},
