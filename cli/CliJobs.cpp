@@ -149,7 +149,7 @@ void cut(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
     CutSeconds(*times, request.second, request.from, request.to, bar, files, edgesOf(request));
 }
 
-void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
+JoinOutcome join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
 {
     refuseLosing(request, {request.first});
     InsertAt at;
@@ -177,7 +177,7 @@ void join(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files)
         break;
     }
     }
-    Join(request.first, request.second, at, bar, files);
+    return Join(request.first, request.second, at, bar, files);
 }
 
 void tellUnlessEmpty(const QString& news, const std::function<void(const QString&)>& tell)
@@ -245,11 +245,12 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
     case CliCommand::Divide:
         divide(request, bar, files, tell);
         break;
-    case CliCommand::Join:
-        join(request, bar, files);
-        for (const QString& line : joinLines(request.first))
+    case CliCommand::Join: {
+        const JoinOutcome outcome = join(request, bar, files);
+        for (const QString& line : joinLines(request.first, outcome.mayClickWhereFile1Resumes))
             tell(line);
         break;
+    }
     case CliCommand::Help:
     case CliCommand::Version:
         break;

@@ -122,8 +122,8 @@ void JoinCommand::fltMerge_Click()
                     throw insertTimeBeyondTheEnd();
                 at.seconds = insertSeconds(minutes, seconds);
             }
-            Join(file1, file2, at, bar, files);
-            lines += joinLines(file1);
+            const JoinOutcome outcome = Join(file1, file2, at, bar, files);
+            lines += joinLines(file1, outcome.mayClickWhereFile1Resumes);
         },
         request.file1, request.finished,
         [this](const SurgeryError& error) { return describe(error); }, withoutTrash);

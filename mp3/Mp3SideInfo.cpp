@@ -1,5 +1,7 @@
 #include "mp3/Mp3SideInfo.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int headerBytes = 4;
@@ -79,21 +81,85 @@ quint16 frameCrc(QByteArrayView frame, const Mp3FrameHeader& header)
     return crc;
 }
 
-QByteArray carrierFrame(const Mp3FrameHeader& like, QByteArrayView borrowed)
+namespace {
+
+// A Layer III frame with the header fields of kept (its bitrate and padding bits clear) and the
+// side information given, whose payload is head, zeros, then tail.
+QByteArray framedPayload(quint32 kept, QByteArrayView sideInfo, QByteArrayView head,
+                         QByteArrayView tail)
 {
-    if (like.layer() != 3)
-        return {};
-    const quint32 kept = like.word() & ~(bitrateAndPaddingBits | modeExtensionBits);
     for (quint32 index = 1; index < 15; ++index) {
         const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::parse(kept | index << 12);
-        if (!header || header->frameBytes() - payloadOffset(*header) < borrowed.size())
+        if (!header || header->layer() != 3 ||
+            header->frameBytes() - payloadOffset(*header) < head.size() + tail.size())
             continue;
         QByteArray frame(header->frameBytes(), '\0');
         writeBigEndian(frame, 0, 4, header->word());
-        frame.replace(frame.size() - borrowed.size(), borrowed.size(), borrowed.toByteArray());
+        const int payload = payloadOffset(*header);
+        frame.replace(payload - sideInfo.size(), sideInfo.size(), sideInfo.toByteArray());
+        frame.replace(payload, head.size(), head.toByteArray());
+        frame.replace(frame.size() - tail.size(), tail.size(), tail.toByteArray());
         if (header->crcProtected())
             writeBigEndian(frame, headerBytes, crcBytes, frameCrc(frame, *header));
         return frame;
     }
     return {};
+}
+
+// The parts of a Layer III frame that a repack keeps: its header word without bitrate and
+// padding, its side information and its payload.
+struct FrameParts
+{
+    quint32 kept = 0;
+    QByteArray sideInfo;
+    QByteArrayView payload;
+    Mp3SideInfo info;
+};
+
+std::optional<FrameParts> partsOf(QByteArrayView frame)
+{
+    const std::optional<Mp3FrameHeader> header = Mp3FrameHeader::at(frame);
+    const std::optional<Mp3SideInfo> info = readSideInfo(frame);
+    if (!header || !info || frame.size() != header->frameBytes())
+        return std::nullopt;
+    const int payload = payloadOffset(*header);
+    return FrameParts{
+        header->word() & ~bitrateAndPaddingBits,
+        frame.sliced(payload - header->sideInfoBytes(), header->sideInfoBytes()).toByteArray(),
+        frame.sliced(payload), *info};
+}
+
+} // namespace
+
+QByteArray carrierFrame(const Mp3FrameHeader& like, QByteArrayView borrowed)
+{
+    if (like.layer() != 3)
+        return {};
+    return framedPayload(like.word() & ~(bitrateAndPaddingBits | modeExtensionBits),
+                         QByteArray(like.sideInfoBytes(), '\0'), {}, borrowed);
+}
+
+QByteArray repackedWithReservoir(QByteArrayView frame, QByteArrayView borrowed)
+{
+    std::optional<FrameParts> parts = partsOf(frame);
+    if (!parts || borrowed.size() != parts->info.mainDataBegin)
+        return {};
+    // main_data_begin, the side information's first 9 bits in MPEG-1 and 8 in MPEG-2 and 2.5.
+    parts->sideInfo[0] = 0;
+    if (Mp3FrameHeader::at(frame)->version() == MpegVersion::Mpeg1)
+        parts->sideInfo[1] = char(quint8(parts->sideInfo[1]) & 0x7F);
+    const QByteArray stream = borrowed.toByteArray() + parts->payload.toByteArray();
+    const qsizetype data = std::min<qsizetype>((parts->info.mainDataBits + 7) / 8, stream.size());
+    return framedPayload(parts->kept, parts->sideInfo, QByteArrayView(stream).first(data),
+                         QByteArrayView(stream).sliced(data));
+}
+
+QByteArray repackedEndingIn(QByteArrayView frame, QByteArrayView tail)
+{
+    const std::optional<FrameParts> parts = partsOf(frame);
+    if (!parts)
+        return {};
+    const qsizetype data =
+        std::clamp<qsizetype>(parts->info.mainDataEnd(), 0, parts->payload.size());
+    return framedPayload(parts->kept, parts->sideInfo, parts->payload.first(data), tail);
 }

@@ -36,3 +36,16 @@ quint16 frameCrc(QByteArrayView frame, const Mp3FrameHeader& header);
 // bitrate whose payload holds them, unpadded. Empty when like is no Layer III frame or no
 // bitrate holds that many bytes.
 QByteArray carrierFrame(const Mp3FrameHeader& like, QByteArrayView borrowed);
+
+// Frames repacked at another bitrate, their audio data unchanged: the same version, sample rate
+// and mode; only the bitrate, the padding bit, main_data_begin and the CRC differ. Each is at the
+// lowest bitrate whose payload holds what it must, unpadded, and empty when no bitrate does.
+
+// The Layer III frame frame holding in its own payload the bytes it borrows (its
+// main_data_begin of them, the last bytes of the payloads before it): it borrows nothing then,
+// and its payload still ends in the bytes that the frames after it may borrow.
+QByteArray repackedWithReservoir(QByteArrayView frame, QByteArrayView borrowed);
+
+// The Layer III frame frame with its payload ending in tail, after its own audio data: for the
+// frames after it to borrow tail from it. It borrows what it did before.
+QByteArray repackedEndingIn(QByteArrayView frame, QByteArrayView tail);

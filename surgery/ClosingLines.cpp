@@ -66,10 +66,16 @@ QStringList cutLines(const QString& source, const QString& target)
     return lines;
 }
 
-QStringList joinLines(const QString& file1)
+QString mayClickLine(const QString& file1)
+{
+    return QStringLiteral("The sound may click where \"%1\" resumes.").arg(nameOf(file1));
+}
+
+QStringList joinLines(const QString& file1, bool mayClickWhereItResumes)
 {
     // File 1 keeps its tags where they stand.
-    QStringList lines{nowPlaysLine(file1), unreadTagNote(file1, UnreadTagFate::Carried)};
+    QStringList lines{nowPlaysLine(file1), mayClickWhereItResumes ? mayClickLine(file1) : QString(),
+                      unreadTagNote(file1, UnreadTagFate::Carried)};
     lines.removeAll(QString());
     return lines;
 }

@@ -13,11 +13,15 @@ QString savedLine(const QString& target);
 QString wroteLine(qsizetype parts, const QString& folder);
 // A join: "talk.mp3" now plays 5:12.40.
 QString nowPlaysLine(const QString& file1);
+// A join whose seam after file 2 could not be repaired: The sound may click where "talk.mp3"
+// resumes.
+QString mayClickLine(const QString& file1);
 
-// The lines a cut and a join end with: the line above and, where the tag of the source (of file 1)
-// could not be taken apart, that it was carried as it was (see unreadTagNote).
+// The lines a cut and a join end with: the line above, for a join the click where file 1 resumes
+// when that seam could not be repaired, and, where the tag of the source (of file 1) could not be
+// taken apart, that it was carried as it was (see unreadTagNote).
 QStringList cutLines(const QString& source, const QString& target);
-QStringList joinLines(const QString& file1);
+QStringList joinLines(const QString& file1, bool mayClickWhereItResumes);
 
 // The note a divide whose boundaries were to move to pauses adds when unmoved of its total
 // boundaries found none within the distance given (as text): "2 of the 11 boundaries found no

@@ -3,6 +3,8 @@
 #include "base/ClockText.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/Copy.h"
+#include "surgery/JoinSeams.h"
+#include "surgery/SampleExactStretch.h"
 #include "surgery/TimeToBytes.h"
 #include "surgery/TrueHeaderOutput.h"
 
@@ -53,10 +55,11 @@ AudioSpan audioSpan(const AudioTimes& times)
 }
 
 CopyPlan copyPlan(const QString& file1, const std::vector<Stretch>& stretches, QList<float> presets,
-                  qint64 share)
+                  qint64 share, const std::vector<ReplacedFrame>& replaced = {})
 {
     CopyPlan made;
-    made.outputs.push_back({file1, truePieces(stretches)});
+    made.outputs.push_back(
+        {file1, truePieces(stretches, SourceTags::WhereTheyStand, {}, nullptr, replaced)});
     made.presets = std::move(presets);
     made.share = share;
     return made;
@@ -89,42 +92,95 @@ CopyPlan dataJoinPlan(const QString& file1, const AudioTimes& times1, const Audi
     throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
 }
 
+// The frames of source from the one at offset on, by their index.
+qint64 frameAt(const AudioTimes& source, qint64 offset)
+{
+    const std::vector<Mp3Frame>& frames = source.index().frames();
+    return std::lower_bound(frames.begin(), frames.end(), offset,
+                            [](const Mp3Frame& frame, qint64 at) { return frame.offset < at; }) -
+           frames.begin();
+}
+
+struct JoinPlan
+{
+    CopyPlan copy;
+    JoinOutcome outcome;
+};
+
+// The frames repacked at both seams: file 2's frames stand between file 1's before head and
+// file 1's from head on.
+struct Seams
+{
+    std::vector<ReplacedFrame> repacked;
+    JoinOutcome outcome;
+};
+
+Seams repairSeams(const AudioTimes& times1, const AudioTimes& times2, qint64 head)
+{
+    if (!trimsToTheSample(times1) || !trimsToTheSample(times2))
+        return {};
+    const qint64 resumed = frameAt(times1, head);
+    const qint64 frames1 = qint64(times1.index().frames().size());
+    const qint64 last2 = qint64(times2.index().frames().size()) - 1;
+    SeamRepair starts = repairSeam(resumed > 0 ? &times1 : nullptr, resumed - 1, times2, 0);
+    SeamRepair resumes;
+    if (resumed < frames1)
+        resumes = repairSeam(&times2, last2, times1, resumed);
+    // A file 2 of one frame may have both seams repack it: file 1's resuming wins.
+    if (starts.repack.source == &times2 && resumes.repack.source == &times2 &&
+        starts.repack.offset == resumes.repack.offset)
+        starts = {};
+    Seams seams;
+    for (const SeamRepair& seam : {starts, resumes}) {
+        if (seam.repack.source)
+            seams.repacked.push_back(seam.repack);
+    }
+    seams.outcome.mayClickWhereFile1Resumes = resumes.clicks;
+    return seams;
+}
+
 // File 2's audio frames at the place in file 1's audio; file 1's tags and header frame stay
 // where they stand, so the result is file 1 with more audio, described by its own header.
-CopyPlan mp3JoinPlan(const QString& file1, const AudioTimes& times1, const AudioTimes& times2,
+JoinPlan mp3JoinPlan(const QString& file1, const AudioTimes& times1, const AudioTimes& times2,
                      const InsertAt& at)
 {
     const AudioSpan audio1 = audioSpan(times1);
     const AudioSpan audio2 = audioSpan(times2);
-    const Stretch inserted{&times2, audio2.begin, audio2.end, ChunkBeat::Step};
-    const auto of1 = [&](qint64 from, qint64 to, ChunkBeat beat) {
-        return Stretch{&times1, from, to, beat};
-    };
     // The tags around the audio are small: they end at a checkpoint but take no step of the bar.
     constexpr ChunkBeat tags = ChunkBeat::Checkpoint;
+    qint64 head = 0;
+    ChunkBeat headBeat = ChunkBeat::Step;
+    ChunkBeat tailBeat = ChunkBeat::Step;
+    QList<float> presets{10, 20, 30};
+    qint64 share = 70;
     switch (at.mode) {
     case JoinMode::Start:
-        return copyPlan(file1,
-                        {of1(0, audio1.begin, tags), inserted,
-                         of1(audio1.begin, times1.fileSize(), ChunkBeat::Step)},
-                        {10, 20}, 80);
+        head = audio1.begin;
+        headBeat = tags;
+        presets = {10, 20};
+        share = 80;
+        break;
     case JoinMode::End:
-        return copyPlan(file1,
-                        {of1(0, audio1.end, ChunkBeat::Checkpoint), inserted,
-                         of1(audio1.end, times1.fileSize(), tags)},
-                        {50}, 50);
-    case JoinMode::Middle: {
-        const qint64 head = std::clamp(insertPoint(times1, at.seconds), audio1.begin, audio1.end);
-        return copyPlan(file1,
-                        {of1(0, head, ChunkBeat::Step), inserted,
-                         of1(head, times1.fileSize(), ChunkBeat::Step)},
-                        {10, 20, 30}, 70);
+        head = audio1.end;
+        headBeat = ChunkBeat::Checkpoint;
+        tailBeat = tags;
+        presets = {50};
+        share = 50;
+        break;
+    case JoinMode::Middle:
+        head = std::clamp(insertPoint(times1, at.seconds), audio1.begin, audio1.end);
+        break;
+    default:
+        throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
     }
-    }
-    throw SurgeryError(SurgeryError::InvalidArgument, QStringLiteral("Unknown insert mode."));
+    const std::vector<Stretch> stretches{{&times1, 0, head, headBeat},
+                                         {&times2, audio2.begin, audio2.end, ChunkBeat::Step},
+                                         {&times1, head, times1.fileSize(), tailBeat}};
+    const Seams seams = repairSeams(times1, times2, head);
+    return {copyPlan(file1, stretches, presets, share, seams.repacked), seams.outcome};
 }
 
-CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
+JoinPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
                   const ChunkFiles& files)
 {
     joinFileLength(file1, files);
@@ -134,7 +190,7 @@ CopyPlan joinPlan(const QString& file1, const QString& file2, const InsertAt& at
     refuseMixedFormats(times1, times2);
     if (times1.isMp3() && times2.isMp3())
         return mp3JoinPlan(file1, times1, times2, at);
-    return dataJoinPlan(file1, times1, times2, at);
+    return {dataJoinPlan(file1, times1, times2, at), {}};
 }
 
 } // namespace
@@ -173,16 +229,17 @@ qint64 joinFileLength(const QString& file, const ChunkFiles& files)
     return length;
 }
 
-void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
-          const ChunkFiles& files)
+JoinOutcome Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
+                 const ChunkFiles& files)
 {
-    const CopyPlan plan = joinPlan(file1, file2, at, bar, files);
+    const JoinPlan plan = joinPlan(file1, file2, at, bar, files);
     try {
-        runCopy(plan, bar, files);
+        runCopy(plan.copy, bar, files);
     } catch (...) {
         const SurgeryError error = currentFailure(file1);
         throw SurgeryError(
             error.number(),
             QStringLiteral("%1 \"%2\" is unchanged.").arg(error.description(), file1));
     }
+    return plan.outcome;
 }

@@ -39,11 +39,21 @@ qint64 insertByte(double seconds, qint64 fileLength, qint64 playSeconds, const Q
 // The length of a file of a join: a file that is missing, unreadable or empty is refused, named.
 qint64 joinFileLength(const QString& file, const ChunkFiles& files);
 
+// What a join tells besides the file it wrote.
+struct JoinOutcome
+{
+    // Where file 1 resumes after file 2, its first frames borrow bit-reservoir bytes that no
+    // frame at the seam could be repacked to hold.
+    bool mayClickWhereFile1Resumes = false;
+};
+
 // Inserts file 2 into file 1, which then holds the result. The result is built as a new file
 // beside file 1 and replaces it only when complete and on the disk, so file 1 is never lost or
 // damaged: after any failure it is exactly as it was. file 2 may be file 1 itself. When both are
 // MP3, only file 2's audio frames go in (its tags and header frame stay out), file 1's tags stay
 // where they stand, the middle mode inserts at the start of the frame that holds the time, and
-// file 1's header frame (or a new one where the bitrate varies) describes the whole result.
-void Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
-          const ChunkFiles& files = ChunkFiles());
+// file 1's header frame (or a new one where the bitrate varies) describes the whole result. At
+// each seam between the two files' Layer III frames, one frame is repacked to carry the bit
+// reservoir that the frames after the seam read (see JoinSeams.h).
+JoinOutcome Join(const QString& file1, const QString& file2, const InsertAt& at, ProgressSink& bar,
+                 const ChunkFiles& files = ChunkFiles());

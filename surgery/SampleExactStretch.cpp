@@ -3,28 +3,11 @@
 #include "mp3/ByteWindow.h"
 #include "mp3/Mp3SideInfo.h"
 #include "mp3/Mp3StreamScan.h"
+#include "surgery/Reservoir.h"
 
 #include <algorithm>
 
 namespace {
-
-// The last wanted bytes of the payloads of the frames before frame first, as the decoder's bit
-// reservoir holds them; zeros for what no frame before it holds.
-QByteArray reservoirBefore(ByteWindow& file, const std::vector<Mp3Frame>& frames, qint64 first,
-                           int wanted)
-{
-    QByteArray bytes;
-    for (qint64 k = first - 1; k >= 0 && bytes.size() < wanted; --k) {
-        const Mp3Frame& frame = frames[size_t(k)];
-        const int payload = payloadOffset(frame.header());
-        const qsizetype take =
-            std::min<qsizetype>(qsizetype(frame.size) - payload, wanted - bytes.size());
-        if (take > 0)
-            bytes.prepend(file.copy(frame.end() - take, take));
-    }
-    bytes.prepend(QByteArray(wanted - bytes.size(), '\0'));
-    return bytes;
-}
 
 int primingFrames(const Mp3FrameHeader& header)
 {

@@ -31,10 +31,24 @@ framesWithin(const Stretch& stretch)
     return {first, last};
 }
 
+// The frames replaced within the stretch.
+std::vector<const ReplacedFrame*> replacedWithin(const Stretch& stretch,
+                                                 const std::vector<ReplacedFrame>& replaced)
+{
+    std::vector<const ReplacedFrame*> within;
+    for (const ReplacedFrame& frame : replaced) {
+        if (frame.source == stretch.source && frame.offset >= stretch.from &&
+            frame.offset < stretch.to)
+            within.push_back(&frame);
+    }
+    return within;
+}
+
 // The audio frames of the output after its leading header frame (if any), as encoders count
 // them: a Xing or Info frame inside the output plays as silence, so it counts as a frame there.
 std::vector<Mp3Frame> audioFrames(const std::vector<Stretch>& stretches,
-                                  const Mp3HeaderFrame* leading)
+                                  const Mp3HeaderFrame* leading,
+                                  const std::vector<ReplacedFrame>& replaced)
 {
     std::vector<Mp3Frame> frames;
     for (const Stretch& stretch : stretches) {
@@ -54,6 +68,11 @@ std::vector<Mp3Frame> audioFrames(const std::vector<Stretch>& stretches,
                 frame->offset == leading->offset)
                 continue;
             frames.push_back(*frame);
+            for (const ReplacedFrame* other : replacedWithin(stretch, replaced)) {
+                if (other->offset == frame->offset)
+                    frames.back() = {other->offset, quint32(other->bytes.size()),
+                                     readBigEndian(other->bytes, 0, 4)};
+            }
         }
     }
     return frames;
@@ -114,26 +133,46 @@ qint64 tagBytesTakenForAudio(const std::vector<Stretch>& stretches)
     return bytes;
 }
 
-Piece wholePiece(const Stretch& stretch)
-{
-    return Piece::range(stretch.source->file(), stretch.from + 1, stretch.to - stretch.from,
-                        stretch.beat);
-}
-
 void addRange(std::vector<Piece>& pieces, const Stretch& stretch, qint64 from, qint64 to)
 {
     if (to > from)
         pieces.push_back(Piece::range(stretch.source->file(), from + 1, to - from, stretch.beat));
 }
 
-// The stretch with a header frame at at: the bytes before it, the frame, then the stretch's bytes
-// from skip bytes after at.
-void addSplit(std::vector<Piece>& pieces, const Stretch& stretch, qint64 at,
-              const QByteArray& frame, qint64 skip)
+// Bytes written in place of skip bytes of a stretch, from at on.
+struct Splice
 {
-    addRange(pieces, stretch, stretch.from, at);
-    pieces.push_back(Piece::held(frame, ChunkBeat::Silent));
-    addRange(pieces, stretch, at + skip, stretch.to);
+    qint64 at = 0;
+    qint64 skip = 0;
+    QByteArray bytes;
+};
+
+// The stretch as one piece, or where splices go into it, the bytes around them and each splice.
+void addStretch(std::vector<Piece>& pieces, const Stretch& stretch, std::vector<Splice> splices,
+                const std::vector<ReplacedFrame>& replaced = {})
+{
+    const std::vector<Mp3Frame>& frames = stretch.source->index().frames();
+    for (const ReplacedFrame* other : replacedWithin(stretch, replaced)) {
+        const auto frame =
+            std::lower_bound(frames.begin(), frames.end(), other->offset,
+                             [](const Mp3Frame& frame, qint64 at) { return frame.offset < at; });
+        splices.push_back({other->offset, frame->size, other->bytes});
+    }
+    if (splices.empty()) {
+        pieces.push_back(Piece::range(stretch.source->file(), stretch.from + 1,
+                                      stretch.to - stretch.from, stretch.beat));
+        return;
+    }
+    // A new header frame goes before the frame at its place, which may be replaced too.
+    std::stable_sort(splices.begin(), splices.end(),
+                     [](const Splice& a, const Splice& b) { return a.at < b.at; });
+    qint64 from = stretch.from;
+    for (const Splice& splice : splices) {
+        addRange(pieces, stretch, from, splice.at);
+        pieces.push_back(Piece::held(splice.bytes, ChunkBeat::Silent));
+        from = splice.at + splice.skip;
+    }
+    addRange(pieces, stretch, from, stretch.to);
 }
 
 // What the output plays, in milliseconds: its audio frames, less the encoder's delay and padding
@@ -233,14 +272,15 @@ std::vector<Piece> sampleExactPieces(const Stretch& stretch, const SampleEdges& 
                                  ChunkBeat::Silent));
     if (!edges.carrier.isEmpty())
         pieces.push_back(Piece::held(edges.carrier, ChunkBeat::Silent));
-    pieces.push_back(wholePiece(stretch));
+    addStretch(pieces, stretch, {});
     return pieces;
 }
 
 } // namespace
 
 std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags tags,
-                              const LeadingTagMaker& newTag, const SampleEdges* edges)
+                              const LeadingTagMaker& newTag, const SampleEdges* edges,
+                              const std::vector<ReplacedFrame>& replaced)
 {
     const Stretch& first = stretches.front();
     if (edges) {
@@ -253,7 +293,7 @@ std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags 
     const Mp3HeaderFrame* leading = leadingHeaderFrame(first);
 
     Mp3HeaderTarget target;
-    target.frames = audioFrames(stretches, leading);
+    target.frames = audioFrames(stretches, leading, replaced);
     target.tagBytesAfter = tagBytesTakenForAudio(stretches);
     setEncoderGap(target, stretches);
 
@@ -261,12 +301,12 @@ std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags 
     // frame where the bitrate varies or tags follow that players would measure as audio.
     const Stretch* headed = nullptr;
     qint64 headerAt = 0;
-    qint64 replaced = 0;
+    qint64 headerBytesReplaced = 0;
     QByteArray header;
     if (leading) {
         headed = &first;
         headerAt = leading->offset;
-        replaced = leading->info.bytes.size();
+        headerBytesReplaced = leading->info.bytes.size();
         header = rewrittenInfoFrame(leading->info, target);
     } else if (const Stretch* audio = stretchesWithFrames(stretches).first;
                audio && first.source->isMp3() &&
@@ -280,9 +320,9 @@ std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags 
     std::vector<Piece> pieces;
     for (const Stretch& stretch : stretches) {
         if (&stretch == headed)
-            addSplit(pieces, stretch, headerAt, header, replaced);
+            addStretch(pieces, stretch, {{headerAt, headerBytesReplaced, header}}, replaced);
         else
-            pieces.push_back(wholePiece(stretch));
+            addStretch(pieces, stretch, {}, replaced);
     }
     if (first.source->isMp3())
         putLeadingTags(pieces, first, outputLengthMs(first, leading, target), tags, newTag);

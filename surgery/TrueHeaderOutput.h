@@ -15,6 +15,15 @@ struct Stretch
     ChunkBeat beat = ChunkBeat::Step;
 };
 
+// An audio frame of a source written as other bytes: a frame repacked where a join puts two
+// files together.
+struct ReplacedFrame
+{
+    const AudioTimes* source = nullptr;
+    qint64 offset = 0; // of the frame it replaces
+    QByteArray bytes;
+};
+
 // The pieces that write the stretches one after another, as an output whose header tells players
 // the truth about it. When the first stretch holds its source's Xing, Info or VBRI frame before any
 // audio, that frame is rewritten (the same size) to describe the whole output; otherwise an output
@@ -22,9 +31,10 @@ struct Stretch
 // ID3v1), gets a new Xing frame before its first audio frame; its byte count takes those tags in.
 // The header's encoder delay is that of the file whose frames come first, its padding that of the
 // file whose frames come last, each only where the output keeps that file's first or last frame.
-// A header frame left inside the output stays as it is and counts as one of its frames. Every
-// other byte is the sources' own. Each stretch is one piece (an empty one too), except where a
-// header frame splits it; the header frame's piece is silent.
+// A header frame left inside the output stays as it is and counts as one of its frames. Each
+// replaced frame is written and counted as its bytes, in the stretch of its source that holds it.
+// Every other byte is the sources' own. Each stretch is one piece (an empty one too), except where
+// a header frame splits it; the header frame's piece is silent.
 //
 // The source's leading ID3v2 tags come along where the first stretch starts at its source's
 // start, and from any start with CarriedFromAnyStart; a length frame in them (TLEN) is set to the
@@ -54,4 +64,5 @@ struct SampleEdges
 std::vector<Piece> truePieces(const std::vector<Stretch>& stretches,
                               SourceTags tags = SourceTags::WhereTheyStand,
                               const LeadingTagMaker& newTag = {},
-                              const SampleEdges* edges = nullptr);
+                              const SampleEdges* edges = nullptr,
+                              const std::vector<ReplacedFrame>& replaced = {});

@@ -169,6 +169,78 @@ private slots:
             QCOMPARE(quint16(readBigEndian(carrier, 4, 2)), frameCrc(carrier, *header));
     }
 
+    // A repacked frame keeps its header's format, mode extension and side information but for
+    // main_data_begin, its audio data byte for byte, and the bytes that frames after it borrow
+    // at the end of its payload.
+    void repackedFrameHoldsItsReservoir_data()
+    {
+        QTest::addColumn<quint32>("word");
+        QTest::addColumn<bool>("withReservoir"); // or ending in the bytes after it
+        QTest::addColumn<int>("borrowed");
+        QTest::addColumn<int>("kbps"); // 0: no bitrate holds it
+        QTest::newRow("holding 100 borrowed bytes") << mpeg1Stereo128 << true << 100 << 160;
+        QTest::newRow("with CRC, holding 100") << mpeg1StereoCrc128 << true << 100 << 160;
+        QTest::newRow("MPEG-2 mono, holding 40") << mpeg2Mono48 << true << 40 << 64;
+        QTest::newRow("ending in 200 bytes") << mpeg1Stereo128 << false << 200 << 160;
+        QTest::newRow("with CRC, ending in 200") << mpeg1StereoCrc128 << false << 200 << 160;
+        QTest::newRow("320 kbit/s full, holding 511")
+            << ((mpeg1Stereo128 & ~0xF000u) | 0xE000u) << true << 511 << 0;
+    }
+
+    void repackedFrameHoldsItsReservoir()
+    {
+        QFETCH(quint32, word);
+        QFETCH(bool, withReservoir);
+        QFETCH(int, borrowed);
+        QFETCH(int, kbps);
+        const Mp3FrameHeader format = *Mp3FrameHeader::parse(word | 0x20);
+        const int channels = format.channels();
+        const int granules = format.version() == MpegVersion::Mpeg1 ? 2 : 1;
+        // Audio data of 60 % of the payload, with what it borrows.
+        const int payload = format.frameBytes() - payloadOffset(format);
+        const int mainDataBegin = withReservoir ? borrowed : 50;
+        const int data = payload * 3 / 5 + mainDataBegin;
+        QByteArray frame =
+            frameWithSideInfo(format.word(), mainDataBegin,
+                              QList<int>(granules * channels, data * 8 / (granules * channels)));
+        frame.replace(payloadOffset(format), payload, patternBytes(payload, 5));
+        if (format.crcProtected())
+            writeBigEndian(frame, 4, 2, frameCrc(frame, format));
+        const QByteArray extra = patternBytes(borrowed, 7);
+        const QByteArray repacked =
+            withReservoir ? repackedWithReservoir(frame, extra) : repackedEndingIn(frame, extra);
+        if (kbps == 0) {
+            QVERIFY(repacked.isEmpty());
+            return;
+        }
+        const Mp3FrameHeader header = *Mp3FrameHeader::at(repacked);
+        QCOMPARE(header.bitrateKbps(), kbps);
+        QCOMPARE(repacked.size(), header.frameBytes());
+        QCOMPARE(header.word() & ~0xF200u, format.word() & ~0xF200u);
+        const Mp3SideInfo before = *readSideInfo(frame);
+        const Mp3SideInfo after = *readSideInfo(repacked);
+        QCOMPARE(after.mainDataBits, before.mainDataBits);
+        const int side = format.sideInfoBytes();
+        QCOMPARE(repacked.sliced(payloadOffset(header) - side + 2, side - 2),
+                 frame.sliced(payloadOffset(format) - side + 2, side - 2));
+        const QByteArray oldPayload = frame.sliced(payloadOffset(format));
+        const QByteArray newPayload = repacked.sliced(payloadOffset(header));
+        if (withReservoir) {
+            QCOMPARE(after.mainDataBegin, 0);
+            const QByteArray stream = extra + oldPayload;
+            const int dataBytes = (before.mainDataBits + 7) / 8;
+            QCOMPARE(newPayload.first(dataBytes), stream.first(dataBytes));
+            QVERIFY(newPayload.endsWith(stream.sliced(dataBytes)));
+        } else {
+            QCOMPARE(after.mainDataBegin, before.mainDataBegin);
+            QCOMPARE(newPayload.first(before.mainDataEnd()),
+                     oldPayload.first(before.mainDataEnd()));
+            QVERIFY(newPayload.endsWith(extra));
+        }
+        if (format.crcProtected())
+            QCOMPARE(quint16(readBigEndian(repacked, 4, 2)), frameCrc(repacked, header));
+    }
+
     void noCarrierForOtherLayers()
     {
         QVERIFY(carrierFrame(*Mp3FrameHeader::parse(0xFFFD9044), "x").isEmpty());

@@ -137,6 +137,22 @@ QList<Source> write(const QString& folder)
     return sources;
 }
 
+QString writeJingle(const QString& folder, const QStringList& lameOptions)
+{
+    const QString wav = folder + QStringLiteral("/jingle.wav");
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {"-R", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "1.3", "sine",
+               "300-2400", "square", "523", "gain", "-9"});
+    if (!sox.waitForFinished(60000) || sox.exitStatus() != QProcess::NormalExit ||
+        sox.exitCode() != 0)
+        qFatal("sox could not make a jingle (scripts/install-deps installs it): %s",
+               sox.readAllStandardError().constData());
+    const QString path = folder + QStringLiteral("/jingle.mp3");
+    runLame(lameOptions + QStringList{wav, path});
+    return path;
+}
+
 Decoded ffmpegDecode(const QString& path)
 {
     QProcess ffmpeg;

@@ -28,6 +28,10 @@ struct Source
 // extension, no header frame. Fails the test when lame is missing.
 QList<Source> write(const QString& folder);
 
+// A jingle to insert into them: 1.3 s of a sweep and a square tone, stereo at 44100 Hz, encoded
+// by lame with lameOptions into folder/jingle.mp3; the path written.
+QString writeJingle(const QString& folder, const QStringList& lameOptions);
+
 // A file as ffmpeg decodes it, every channel, and what it printed at -v warning.
 struct Decoded
 {

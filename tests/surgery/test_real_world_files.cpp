@@ -229,7 +229,11 @@ private slots:
             const Mp3TagLayout joinedTags = Mp3FrameIndex::ofBytes(joined).tags();
             QCOMPARE(leadingTagBytes(joined, joinedTags), leadingTagBytes(bytes, index.tags()));
             QCOMPARE(trailingTagBytes(joined, joinedTags), trailingTagBytes(bytes, index.tags()));
-            QCOMPARE(audioAfterHeader(Mp3FrameIndex::ofBytes(joined)), 2 * audioAfterHeader(index));
+            // Every frame twice; a frame at each seam may be repacked at another bitrate.
+            const Mp3FrameIndex joinedIndex = Mp3FrameIndex::ofBytes(joined);
+            QCOMPARE(joinedIndex.frames().size(), 2 * index.frames().size());
+            const qint64 grown = audioAfterHeader(joinedIndex) - 2 * audioAfterHeader(index);
+            QVERIFY2(std::abs(grown) <= 2 * 1441, qPrintable(QString::number(grown)));
         } else if (job != Job::DivideInTwo) {
             // A cut carries the source's ID3v2 tags in front and none of the tags at its end.
             const Mp3TagLayout cutTags = Mp3FrameIndex::ofFile(outputs.front()).tags();
