@@ -370,37 +370,58 @@ void LevelStrip::paintEvent(QPaintEvent*)
     drawRuler(painter);
 }
 
-bool LevelStrip::pointerAt(QEvent::Type type, Qt::MouseButton button, int x, bool onLine)
+LevelStrip::BrightEdge LevelStrip::edgeNear(int x, bool onLine) const
 {
+    if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible())
+        return BrightEdge::None;
     const auto xOfUnits = [&](float units) {
         return onLine ? m_line.pixelOf(units) : xOfSeconds(units / m_unitsPerSecond);
     };
+    const int toLeft = std::abs(x - xOfUnits(m_line.ClipMarkLeft()));
+    const int toRight = std::abs(x - xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth()));
+    if (std::min(toLeft, toRight) > GripPixels)
+        return BrightEdge::None;
+    return toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;
+}
+
+float LevelStrip::valueAtX(int x) const
+{
+    const float value = float(secondsAtX(x) * m_unitsPerSecond);
+    return std::clamp(value, 0.0f, std::max(m_line.Length(), 0.0f));
+}
+
+bool LevelStrip::pointerAt(QEvent::Type type, Qt::MouseButton button, int x, bool onLine)
+{
     if (type == QEvent::MouseButtonPress) {
-        m_held = BrightEdge::None;
-        if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible() ||
-            button != Qt::LeftButton)
+        m_held = button == Qt::LeftButton ? edgeNear(x, onLine) : BrightEdge::None;
+        if (m_held == BrightEdge::None)
             return false;
-        const int left = xOfUnits(m_line.ClipMarkLeft());
-        const int right = xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
-        // Of two edges within reach, the nearer.
-        const int toLeft = std::abs(x - left);
-        const int toRight = std::abs(x - right);
-        if (std::min(toLeft, toRight) > GripPixels)
-            return false;
-        m_held = toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;
+        m_pressX = x;
+        emit edgeTaken(m_held);
+        return true;
     }
     if (m_held == BrightEdge::None)
         return false;
-    const float value = onLine ? m_line.valueOfPixel(x) : float(secondsAtX(x) * m_unitsPerSecond);
-    emit edgeDragged(m_held, std::clamp(value, 0.0f, std::max(m_line.Length(), 0.0f)));
-    if (type == QEvent::MouseButtonRelease)
+    // The edge goes as far as the pointer, wherever on the edge the press was.
+    const double unitsPerPixel = onLine
+                                     ? double(m_line.valueOfPixel(1000)) / 1000
+                                     : (m_end - m_first) / std::max(width(), 1) * m_unitsPerSecond;
+    emit edgeDragged(m_held, float((x - m_pressX) * unitsPerPixel));
+    if (type == QEvent::MouseButtonRelease) {
         m_held = BrightEdge::None;
+        m_pressX = -1;
+    }
     return true;
 }
 
 void LevelStrip::mousePressEvent(QMouseEvent* event)
 {
-    if (!pointerAt(event->type(), event->button(), event->position().toPoint().x(), false))
+    const int x = event->position().toPoint().x();
+    if (pointerAt(event->type(), event->button(), x, false))
+        return;
+    m_ranging = false;
+    m_pressX = event->button() == Qt::LeftButton && fileSeconds() > 0 ? x : -1;
+    if (m_pressX < 0)
         QWidget::mousePressEvent(event);
 }
 
@@ -408,12 +429,26 @@ void LevelStrip::mouseMoveEvent(QMouseEvent* event)
 {
     m_pointerX = event->position().toPoint().x();
     update();
-    pointerAt(event->type(), event->button(), m_pointerX, false);
+    if (pointerAt(event->type(), event->button(), m_pointerX, false) || m_pressX < 0 ||
+        !(event->buttons() & Qt::LeftButton))
+        return;
+    m_ranging = m_ranging || std::abs(m_pointerX - m_pressX) > ClickPixels;
+    if (m_ranging)
+        emit rangeDragged(valueAtX(m_pressX), valueAtX(m_pointerX));
 }
 
 void LevelStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    pointerAt(event->type(), event->button(), event->position().toPoint().x(), false);
+    const int x = event->position().toPoint().x();
+    if (pointerAt(event->type(), event->button(), x, false) || m_pressX < 0 ||
+        event->button() != Qt::LeftButton)
+        return;
+    if (m_ranging || std::abs(x - m_pressX) > ClickPixels)
+        emit rangeDragged(valueAtX(m_pressX), valueAtX(x));
+    else
+        m_line.ScrollTo(valueAtX(m_pressX));
+    m_pressX = -1;
+    m_ranging = false;
 }
 
 void LevelStrip::leaveEvent(QEvent* event)
