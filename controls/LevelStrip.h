@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FrameLevels;
@@ -95,7 +96,7 @@ signals:
     void edgeTaken(LevelStrip::BrightEdge edge);
     void edgeDragged(LevelStrip::BrightEdge edge, float byUnits);
     // A drag across the strip beyond ClickPixels, from the press to where the pointer is, in the
-    // line's units; a shorter one seeks the line to where it was let go.
+    // line's units; a shorter one seeks the line to where it was pressed.
     void rangeDragged(float from, float to);
     // After every zoom and pan, and when the file's length changes the span.
     void spanChanged();
@@ -127,7 +128,17 @@ private:
     void drawLevels(QPainter& painter, int columns) const;
     void drawWaveform(QPainter& painter) const;
     void drawRuler(QPainter& painter) const;
-    void drawMark(QPainter& painter) const;
+    void drawPointerTime(QPainter& painter) const;
+    // What is drawn over the levels: the mark's edges and the thumb, in pixels.
+    struct Overlay
+    {
+        std::optional<std::pair<int, int>> mark;
+        std::optional<int> thumbX;
+    };
+    Overlay overlay() const;
+    // Repaints what of the overlay changed since it was drawn.
+    void updateOverlay();
+    void drawMark(QPainter& painter);
     qsizetype frameAt(double seconds) const;
     // A press, move or release of the pointer at x on the strip, or on the bar (onLine): true
     // when it took hold of an edge, or carries one.
@@ -151,7 +162,9 @@ private:
     double m_waveFirst = 0;
     double m_waveEnd = 0;
     std::vector<WaveformColumn> m_wave;
-    QImage m_columns; // the levels alone, without the mark and the thumb
+    QImage
+        m_columns; // the levels and the ruler, without the mark, the thumb and the pointer's time
+    Overlay m_overlay; // as last drawn
     Drawn m_drawn;
     BrightEdge m_brightEdge = BrightEdge::None;
     BrightEdge m_held = BrightEdge::None; // the edge a press took hold of

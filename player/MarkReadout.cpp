@@ -11,6 +11,7 @@
 MarkReadout::MarkReadout(CutMarkSamples& marks, QLabel& line, LevelStrip& strip, QObject* parent)
     : QObject(parent), marks(marks), line(line), strip(strip), font(line.font())
 {
+    line.setTextFormat(Qt::RichText); // for the underline
     connect(&marks, &CutMarkSamples::changed, this, &MarkReadout::show);
     connect(&strip, &LevelStrip::spanChanged, this, &MarkReadout::describeStrip);
     show();
@@ -48,7 +49,6 @@ void MarkReadout::show()
            fitting.pointSizeF() > 5)
         fitting.setPointSizeF(fitting.pointSizeF() - 0.5);
     line.setFont(fitting);
-    line.setTextFormat(Qt::RichText);
     line.setText(text(marks, QStringLiteral("<u>%1</u>")));
     line.setAccessibleName(figures.isEmpty() ? QStringLiteral("No mark") : figures);
     line.setAccessibleDescription(!marks.isSet() || marks.endFollows() ? QString()

@@ -35,7 +35,7 @@ public:
     // of 100 minutes or more shows hours and minutes, so the four cells stay truthful.
     void ShowClock(const QString& text);
     // The reading last shown.
-    const QString& shown() const { return m_shown; }
+    const QString& shown() const { return lastShown; }
 
     bool ShowElapsed() const { return showElapsed; }
     // Sets the mode without toggling: used once at start-up.
@@ -54,5 +54,5 @@ private:
 
     Cells cells;
     bool showElapsed = true;
-    QString m_shown = QStringLiteral("0000");
+    QString lastShown = QStringLiteral("0000");
 };

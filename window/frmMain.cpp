@@ -193,7 +193,9 @@ void frmMain::bindMarkKeys()
         [this](double ms) { cut.Pos->ScrollTo(float(ms)); }, this);
     new StripZoomKeys(
         *cut.PicCut, *levelStrip, *marks, [this] { return player->playPosition(); }, this);
-    levelStrip->setToolTip(StripZoomKeys::keysText());
+    levelStrip->setToolTip(QStringLiteral("A click seeks, a drag marks the range it covers, and a "
+                                          "press on an edge of the mark takes it.\n") +
+                           StripZoomKeys::keysText());
     // Each edge plays from a key and from a small button at its side of the readout.
     const QRect figures = markFigures->geometry();
     QFont smaller = markFigures->font();
@@ -359,6 +361,7 @@ void frmMain::LoadSettings()
         [](float volume) { return QString::number(qRound(volume / TopVolume * 100)) + u'%'; });
     // A second a step, ten a page, however long the file.
     cut.Pos->setKeyStep(SeekStepMs);
+    cut.Pos->setToolTip(QStringLiteral("Seek: the arrow keys move 1 s, Page Up / Page Down 10 s"));
     // Screen readers read the seek bar as the clock reads the time.
     cut.Pos->setValueText([](float ms) {
         QString digits = ClockText(ms);
