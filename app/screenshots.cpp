@@ -1,5 +1,6 @@
-// Renders each task panel of the main window to a PNG file, for review and for the README. Given
-// a file of music as well, the cut panel shows it paused, a mark set, its strip zoomed over it.
+// Renders each task panel of the main window to a PNG file, for review and for the README, and
+// the cut panel once more in a window twice as wide. Given a file of music as well, the cut panel
+// shows it paused, a mark set, its strip zoomed over it.
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
@@ -77,5 +78,9 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
         window.grab().save(folder + "/" + panel.file);
     }
+    QMetaObject::invokeMethod(window.findChild<QObject*>("cmdCut"), "Click");
+    window.resize(2 * window.width(), window.height());
+    settle(300);
+    window.grab().save(folder + "/cut-wide.png");
     return 0;
 }

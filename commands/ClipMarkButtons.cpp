@@ -23,6 +23,16 @@ ClipMarkButtons::ClipMarkButtons(std::array<MorphButton*, 2> optClipMark, CutMar
         connect(buttons[index], &MorphButton::Click, this,
                 [this, index] { optClipMark_Click(index); });
     connect(&marks, &CutMarkSamples::changed, this, &ClipMarkButtons::showMark);
+    connect(&marks, &CutMarkSamples::placed, this, [this] {
+        showChoice(buttons[0], StartChosenCaption, Chosen);
+        showChoice(buttons[1], EndChosenCaption, Chosen);
+    });
+}
+
+void ClipMarkButtons::showChoice(MorphButton* button, const QString& caption, quint32 colour)
+{
+    button->setCaption(caption);
+    button->setBackColor(colour);
 }
 
 void ClipMarkButtons::optClipMark_Click(int index)
@@ -34,31 +44,28 @@ void ClipMarkButtons::optClipMark_Click(int index)
     if (index == 0) {
         if (start->BackColor() != NotChosen) {
             // A second press starts over: both points unchosen, the mark restarted here.
-            start->setBackColor(NotChosen);
-            start->setCaption(StartCaption);
-            end->setBackColor(NotChosen);
-            end->setCaption(EndCaption);
+            showChoice(start, StartCaption, NotChosen);
+            showChoice(end, EndCaption, NotChosen);
         } else {
-            start->setCaption(StartChosenCaption);
-            start->setBackColor(Chosen);
+            showChoice(start, StartChosenCaption, Chosen);
         }
         marks.begin(place.sample, place.sampleRate);
         return;
     }
-    if (end->BackColor() == NotChosen) {
-        end->setCaption(EndChosenCaption);
-        end->setBackColor(Chosen);
-    } else {
-        end->setCaption(EndCaption);
-        end->setBackColor(NotChosen);
-    }
+    if (end->BackColor() == NotChosen)
+        showChoice(end, EndChosenCaption, Chosen);
+    else
+        showChoice(end, EndCaption, NotChosen);
     marks.fix(place.sample);
 }
 
 void ClipMarkButtons::showMark()
 {
     if (!marks.isSet()) {
+        // No mark, whatever took it: the buttons show none either.
         Pos.setClipMarkVisible(false);
+        showChoice(buttons[0], StartCaption, NotChosen);
+        showChoice(buttons[1], EndCaption, NotChosen);
         return;
     }
     const double start = marks.edgeMs(CutMarkSamples::Edge::Start);

@@ -11,7 +11,8 @@ class SeekLine;
 
 // The two buttons under the seek bar that mark the range to cut. Their background colour is
 // their state: white while the point is not chosen, orange once it is. A press takes the play
-// position at that moment; the seek bar shows the mark.
+// position at that moment; the seek bar shows the mark. A mark placed by a drag shows both chosen,
+// and no mark at all shows both unchosen.
 class ClipMarkButtons : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
 
 private:
     void showMark();
+    static void showChoice(MorphButton* button, const QString& caption, quint32 colour);
 
     std::array<MorphButton*, 2> buttons;
     CutMarkSamples& marks;

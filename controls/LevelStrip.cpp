@@ -224,7 +224,7 @@ bool LevelStrip::eventFilter(QObject* watched, QEvent* event)
             followLine();
             break;
         case QEvent::Paint: // the thumb or the mark changed
-            update();
+            updateOverlay();
             break;
         default:
             break;
@@ -255,9 +255,11 @@ LevelStrip::Drawn LevelStrip::wanted() const
 void LevelStrip::drawColumns()
 {
     m_drawn = wanted();
-    m_columns = QImage(m_drawn.width, StripHeight, QImage::Format_RGB32);
+    m_columns = QImage(m_drawn.width, StripHeight + RulerHeight, QImage::Format_RGB32);
     m_columns.fill(Qt::black);
     QPainter painter(&m_columns);
+    drawRuler(painter);
+    painter.setClipRect(QRect(0, 0, m_drawn.width, StripHeight));
     if (m_drawn.waveform)
         drawWaveform(painter);
     else if (m_levels && m_frameSeconds > 0 && m_end > m_first) {
@@ -316,7 +318,6 @@ void LevelStrip::drawRuler(QPainter& painter) const
     if (m_end <= m_first)
         return;
     painter.setFont(rulerFont(font()));
-    const QFontMetrics metrics(painter.font());
     painter.setPen(palette().color(QPalette::WindowText));
     for (const RulerTick& tick : ruler().ticks) {
         const int x = xOfSeconds(tick.seconds);
@@ -324,11 +325,16 @@ void LevelStrip::drawRuler(QPainter& painter) const
         painter.drawText(QRect(x + 2, StripHeight + 1, width(), RulerHeight - 1),
                          Qt::AlignLeft | Qt::AlignVCenter, tick.label);
     }
-    if (m_pointerX < 0)
+}
+
+void LevelStrip::drawPointerTime(QPainter& painter) const
+{
+    if (m_pointerX < 0 || m_end <= m_first)
         return;
     // The time under the pointer, over the labels, in the clock's colours.
+    painter.setFont(rulerFont(font()));
     const QString under = clockText(std::llround(secondsAtX(m_pointerX) * 100));
-    const int boxWidth = metrics.horizontalAdvance(under) + 4;
+    const int boxWidth = painter.fontMetrics().horizontalAdvance(under) + 4;
     const QRect box(std::clamp(m_pointerX - boxWidth / 2, 0, std::max(width() - boxWidth, 0)),
                     StripHeight, boxWidth, RulerHeight);
     painter.fillRect(box, Qt::black);
@@ -336,12 +342,37 @@ void LevelStrip::drawRuler(QPainter& painter) const
     painter.drawText(box, Qt::AlignCenter, under);
 }
 
-void LevelStrip::drawMark(QPainter& painter) const
+LevelStrip::Overlay LevelStrip::overlay() const
 {
     const auto xOfUnits = [this](float units) { return xOfSeconds(units / m_unitsPerSecond); };
-    if (m_line.ClipMarkVisible()) {
-        const int left = xOfUnits(m_line.ClipMarkLeft());
-        const int right = xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
+    Overlay shown;
+    if (m_line.ClipMarkVisible())
+        shown.mark = {xOfUnits(m_line.ClipMarkLeft()),
+                      xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth())};
+    if (m_line.Length() > 0)
+        shown.thumbX = xOfUnits(m_line.Value());
+    return shown;
+}
+
+void LevelStrip::updateOverlay()
+{
+    // While a file plays only the thumb moves: its old and new columns are all that change.
+    const Overlay now = overlay();
+    if (now.mark == m_overlay.mark) {
+        for (const std::optional<int>& x : {m_overlay.thumbX, now.thumbX})
+            if (x && now.thumbX != m_overlay.thumbX)
+                update(QRect(*x, 0, 1, StripHeight));
+    } else {
+        update(QRect(0, 0, width(), StripHeight));
+    }
+    m_overlay = now;
+}
+
+void LevelStrip::drawMark(QPainter& painter)
+{
+    m_overlay = overlay();
+    if (m_overlay.mark) {
+        const auto [left, right] = *m_overlay.mark;
         painter.fillRect(QRect(left, 0, std::max(right - left, 1), StripHeight), MarkShade);
         painter.setPen(ClipMarkBlue);
         painter.drawLine(left, 0, left, StripHeight - 1);
@@ -351,10 +382,9 @@ void LevelStrip::drawMark(QPainter& painter) const
             painter.fillRect(QRect(x - 1, 0, 3, StripHeight), ActiveEdge);
         }
     }
-    if (m_line.Length() > 0) {
+    if (m_overlay.thumbX) {
         painter.setPen(PositionLine);
-        const int x = xOfUnits(m_line.Value());
-        painter.drawLine(x, 0, x, StripHeight - 1);
+        painter.drawLine(*m_overlay.thumbX, 0, *m_overlay.thumbX, StripHeight - 1);
     }
 }
 
@@ -363,44 +393,65 @@ void LevelStrip::paintEvent(QPaintEvent*)
     if (!(wanted() == m_drawn))
         drawColumns();
     QPainter painter(this);
-    painter.setClipRect(QRect(0, 0, width(), StripHeight));
     painter.drawImage(0, 0, m_columns);
+    painter.setClipRect(QRect(0, 0, width(), StripHeight));
     drawMark(painter);
     painter.setClipping(false);
-    drawRuler(painter);
+    drawPointerTime(painter);
+}
+
+LevelStrip::BrightEdge LevelStrip::edgeNear(int x, bool onLine) const
+{
+    if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible())
+        return BrightEdge::None;
+    const auto xOfUnits = [&](float units) {
+        return onLine ? m_line.pixelOf(units) : xOfSeconds(units / m_unitsPerSecond);
+    };
+    const int toLeft = std::abs(x - xOfUnits(m_line.ClipMarkLeft()));
+    const int toRight = std::abs(x - xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth()));
+    if (std::min(toLeft, toRight) > GripPixels)
+        return BrightEdge::None;
+    return toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;
+}
+
+float LevelStrip::valueAtX(int x) const
+{
+    const float value = float(secondsAtX(x) * m_unitsPerSecond);
+    return std::clamp(value, 0.0f, std::max(m_line.Length(), 0.0f));
 }
 
 bool LevelStrip::pointerAt(QEvent::Type type, Qt::MouseButton button, int x, bool onLine)
 {
-    const auto xOfUnits = [&](float units) {
-        return onLine ? m_line.pixelOf(units) : xOfSeconds(units / m_unitsPerSecond);
-    };
     if (type == QEvent::MouseButtonPress) {
-        m_held = BrightEdge::None;
-        if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible() ||
-            button != Qt::LeftButton)
+        m_held = button == Qt::LeftButton ? edgeNear(x, onLine) : BrightEdge::None;
+        if (m_held == BrightEdge::None)
             return false;
-        const int left = xOfUnits(m_line.ClipMarkLeft());
-        const int right = xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth());
-        // Of two edges within reach, the nearer.
-        const int toLeft = std::abs(x - left);
-        const int toRight = std::abs(x - right);
-        if (std::min(toLeft, toRight) > GripPixels)
-            return false;
-        m_held = toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;
+        m_pressX = x;
+        emit edgeTaken(m_held);
+        return true;
     }
     if (m_held == BrightEdge::None)
         return false;
-    const float value = onLine ? m_line.valueOfPixel(x) : float(secondsAtX(x) * m_unitsPerSecond);
-    emit edgeDragged(m_held, std::clamp(value, 0.0f, std::max(m_line.Length(), 0.0f)));
-    if (type == QEvent::MouseButtonRelease)
+    // The edge goes as far as the pointer, wherever on the edge the press was.
+    const double unitsPerPixel = onLine
+                                     ? double(m_line.valueOfPixel(1000)) / 1000
+                                     : (m_end - m_first) / std::max(width(), 1) * m_unitsPerSecond;
+    emit edgeDragged(m_held, float((x - m_pressX) * unitsPerPixel));
+    if (type == QEvent::MouseButtonRelease) {
         m_held = BrightEdge::None;
+        m_pressX = -1;
+    }
     return true;
 }
 
 void LevelStrip::mousePressEvent(QMouseEvent* event)
 {
-    if (!pointerAt(event->type(), event->button(), event->position().toPoint().x(), false))
+    const int x = event->position().toPoint().x();
+    if (pointerAt(event->type(), event->button(), x, false))
+        return;
+    m_ranging = false;
+    m_pressX = event->button() == Qt::LeftButton && fileSeconds() > 0 ? x : -1;
+    if (m_pressX < 0)
         QWidget::mousePressEvent(event);
 }
 
@@ -408,12 +459,26 @@ void LevelStrip::mouseMoveEvent(QMouseEvent* event)
 {
     m_pointerX = event->position().toPoint().x();
     update();
-    pointerAt(event->type(), event->button(), m_pointerX, false);
+    if (pointerAt(event->type(), event->button(), m_pointerX, false) || m_pressX < 0 ||
+        !(event->buttons() & Qt::LeftButton))
+        return;
+    m_ranging = m_ranging || std::abs(m_pointerX - m_pressX) > ClickPixels;
+    if (m_ranging)
+        emit rangeDragged(valueAtX(m_pressX), valueAtX(m_pointerX));
 }
 
 void LevelStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    pointerAt(event->type(), event->button(), event->position().toPoint().x(), false);
+    const int x = event->position().toPoint().x();
+    if (pointerAt(event->type(), event->button(), x, false) || m_pressX < 0 ||
+        event->button() != Qt::LeftButton)
+        return;
+    if (m_ranging || std::abs(x - m_pressX) > ClickPixels)
+        emit rangeDragged(valueAtX(m_pressX), valueAtX(x));
+    else
+        m_line.ScrollTo(valueAtX(m_pressX));
+    m_pressX = -1;
+    m_ranging = false;
 }
 
 void LevelStrip::leaveEvent(QEvent* event)

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FrameLevels;
@@ -22,7 +23,8 @@ class SeekLine;
 // shows the waveform its owner hands it, each column the lowest and highest sample under it.
 // The bar's cut mark and thumb are drawn over it in the strip's own mapping; the bar shows the
 // span as a bracket. The wheel zooms around the pointer, Shift+wheel pans; while following, the
-// span turns page by page to keep the play position in view.
+// span turns page by page to keep the play position in view. A click seeks the bar, a drag tells
+// of the range it covers, and a press on an edge of the mark, here or on the bar, takes it.
 class LevelStrip : public QWidget
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     BrightEdge brightEdge() const { return m_brightEdge; }
     // How near an edge a press must be to take hold of it.
     static constexpr int GripPixels = 3;
+    // How far the pointer may move between a press and its release for a click that seeks.
+    static constexpr int ClickPixels = 3;
 
     // The span shown, in seconds of the file.
     double firstSeconds() const { return m_first; }
@@ -85,9 +89,15 @@ public:
     bool isFollowing() const { return m_following; }
 
 signals:
-    // A press near an edge of a mark that has a bright edge, on the strip or on the bar above it,
-    // and every move after it, carries that edge to value, in the line's units.
-    void edgeDragged(LevelStrip::BrightEdge edge, float value);
+    // A press within GripPixels of an edge of a fixed mark, on the strip or on the bar above it,
+    // takes that edge without moving it; every move after it, until the release, tells how far
+    // the pointer has gone since the press, in the line's units at the zoom of where it was
+    // pressed.
+    void edgeTaken(LevelStrip::BrightEdge edge);
+    void edgeDragged(LevelStrip::BrightEdge edge, float byUnits);
+    // A drag across the strip beyond ClickPixels, from the press to where the pointer is, in the
+    // line's units; a shorter one seeks the line to where it was pressed.
+    void rangeDragged(float from, float to);
     // After every zoom and pan, and when the file's length changes the span.
     void spanChanged();
 
@@ -118,11 +128,25 @@ private:
     void drawLevels(QPainter& painter, int columns) const;
     void drawWaveform(QPainter& painter) const;
     void drawRuler(QPainter& painter) const;
-    void drawMark(QPainter& painter) const;
+    void drawPointerTime(QPainter& painter) const;
+    // What is drawn over the levels: the mark's edges and the thumb, in pixels.
+    struct Overlay
+    {
+        std::optional<std::pair<int, int>> mark;
+        std::optional<int> thumbX;
+    };
+    Overlay overlay() const;
+    // Repaints what of the overlay changed since it was drawn.
+    void updateOverlay();
+    void drawMark(QPainter& painter);
     qsizetype frameAt(double seconds) const;
     // A press, move or release of the pointer at x on the strip, or on the bar (onLine): true
-    // when it took hold of an edge, or carries one, which then moves to x.
+    // when it took hold of an edge, or carries one.
     bool pointerAt(QEvent::Type type, Qt::MouseButton button, int x, bool onLine);
+    // The edge of a fixed mark within GripPixels of x, the nearer of two.
+    BrightEdge edgeNear(int x, bool onLine) const;
+    // The line's value at x on the strip, within the file.
+    float valueAtX(int x) const;
 
     SeekLine& m_line;
     std::shared_ptr<const FrameLevels> m_levels;
@@ -138,9 +162,13 @@ private:
     double m_waveFirst = 0;
     double m_waveEnd = 0;
     std::vector<WaveformColumn> m_wave;
-    QImage m_columns; // the levels alone, without the mark and the thumb
+    QImage
+        m_columns; // the levels and the ruler, without the mark, the thumb and the pointer's time
+    Overlay m_overlay; // as last drawn
     Drawn m_drawn;
     BrightEdge m_brightEdge = BrightEdge::None;
     BrightEdge m_held = BrightEdge::None; // the edge a press took hold of
+    int m_pressX = -1;                    // of the press that holds an edge or may drag a range
+    bool m_ranging = false;               // the press on the strip moved beyond a click
     int m_pointerX = -1;                  // while the pointer is over the strip
 };

@@ -7,12 +7,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString volumeKey = QStringLiteral("Setting/Volume");
 const QString timeElapsedKey = QStringLiteral("Setting/TimeElapsed");
+const QString windowWidthKey = QStringLiteral("Setting/WindowWidth");
 
 QString pickerFolderKey(PickerFolder picker)
 {
@@ -65,6 +67,18 @@ void writeStoredSettings(double volume, bool timeElapsed)
     QSettings settings = store();
     settings.setValue(timeElapsedKey, timeElapsed ? "True" : "False");
     settings.setValue(volumeKey, QString::number(std::floor(volume), 'f', 0));
+}
+
+int readStoredWindowWidth()
+{
+    bool isNumber = false;
+    const int width = storedText(windowWidthKey, QString()).trimmed().toInt(&isNumber);
+    return isNumber ? std::max(width, 0) : 0;
+}
+
+void writeStoredWindowWidth(int width)
+{
+    store().setValue(windowWidthKey, QString::number(width));
 }
 
 QString readStoredPickerFolder(PickerFolder picker, const QString& firstFolder)

@@ -11,6 +11,11 @@ bool readStoredTimeElapsed();
 // Writes "Volume" as whole-number text (the fraction dropped) and "TimeElapsed" as "True"/"False".
 void writeStoredSettings(double volume, bool timeElapsed);
 
+// "WindowWidth": the main window's width in pixels as last closed; 0 when never stored or no
+// number.
+int readStoredWindowWidth();
+void writeStoredWindowWidth(int width);
+
 // The pickers, each with the folder it starts in: "OpenFolder" (the open pickers: where the last
 // file was opened), "SaveFolder" (the save picker: where the last cut went) and "BrowseFolder"
 // (the folder picker: the folder chosen last).

@@ -34,11 +34,13 @@ DividePanel buildDividePanel(QWidget* area)
                               QRect(8, 8, 276, 26), Green);
     p.txtSourcediv = makeField(p.PicDivide, "txtSourcediv", "", QRect(8, 38, 276, 22), &FieldGrey);
     p.txtSourcediv->setEnabled(false);
+    p.txtSourcediv->setAccessibleName("Mp3 file to divide");
     p.fltBrowse1 =
         makeButton(p.PicDivide, "fltBrowse1", "Select The Directory To Save The Divided Files",
                    QRect(8, 70, 276, 26), Green);
     p.txtDir = makeField(p.PicDivide, "txtDir", "", QRect(8, 100, 276, 22), &FieldGrey);
     p.txtDir->setEnabled(false);
+    p.txtDir->setAccessibleName("Folder for the parts");
 
     // The equal parts, checked by default, keep their label and box; a choice in front of them
     // leads the four ways to divide.
@@ -47,6 +49,7 @@ DividePanel buildDividePanel(QWidget* area)
     p.optDivide[0]->setChecked(true);
     p.Label0 = makeLabel(p.PicDivide, "Label(0)", "Parts To Divide: ", QRect(26, 134, 94, 22));
     p.txtNumDivide = makeField(p.PicDivide, "txtNumDivide", "2", QRect(120, 134, 64, 22));
+    p.txtNumDivide->setAccessibleName("Parts to divide");
 
     p.Frame1 = new QGroupBox("Divide Files Lenth", p.PicDivide);
     p.Frame1->setObjectName("Frame1");

@@ -27,8 +27,10 @@ JoinPanel buildJoinPanel(QWidget* area)
         makeButton(p.PicJoin, "fltBrowse(1)", "Select Mp3 File 2", QRect(8, 70, 276, 26), Yellow)};
     p.txtSource = makeField(p.PicJoin, "txtSource", "", QRect(8, 38, 276, 22), &FieldGrey);
     p.txtSource->setEnabled(false);
+    p.txtSource->setAccessibleName("Mp3 file 1");
     p.txtDest = makeField(p.PicJoin, "txtDest", "", QRect(8, 100, 276, 22), &FieldGrey);
     p.txtDest->setEnabled(false);
+    p.txtDest->setAccessibleName("Mp3 file 2");
 
     p.fltMerge = makeButton(p.PicJoin, "fltMerge", "Merge Mp3 File 1 and Mp3 File 2",
                             QRect(8, 134, 276, 28));

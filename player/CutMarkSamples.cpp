@@ -59,10 +59,35 @@ void CutMarkSamples::setEdge(Edge which, qint64 sample)
     emit changed();
 }
 
+void CutMarkSamples::place(qint64 from, qint64 to, int sampleRate)
+{
+    from = std::max<qint64>(from, 0);
+    to = std::max<qint64>(to, 0);
+    m_set = true;
+    m_endFollows = false;
+    m_start = std::min(from, to);
+    m_end = std::max(from, to);
+    m_rate = sampleRate;
+    m_active = to < from ? Edge::Start : Edge::End;
+    emit changed();
+    emit placed();
+}
+
+void CutMarkSamples::setActiveEdge(Edge which)
+{
+    if (!m_set || m_endFollows || m_active == which)
+        return;
+    m_active = which;
+    emit changed();
+}
+
+void CutMarkSamples::switchActiveEdge()
+{
+    setActiveEdge(m_active == Edge::Start ? Edge::End : Edge::Start);
+}
+
 void CutMarkSamples::clear()
 {
-    if (!m_set)
-        return;
     m_set = false;
     m_endFollows = false;
     emit changed();

@@ -33,7 +33,7 @@ public:
     qint64 end() const { return m_end; }
     qint64 edge(Edge which) const { return which == Edge::Start ? m_start : m_end; }
     int sampleRate() const { return m_rate; }
-    // The edge the keys move: the one last set or dragged.
+    // The edge the keys move: the one last set, taken or switched to.
     Edge activeEdge() const { return m_active; }
     // An edge in milliseconds, for drawing.
     double edgeMs(Edge which) const;
@@ -48,12 +48,20 @@ public:
     // Moves one edge of a mark that is set, which becomes the active one; an edge moved past the
     // other takes it along, so the start never lies after the end.
     void setEdge(Edge which, qint64 sample);
-    // No mark any more.
+    // A fixed mark over [min(from, to), max(from, to)], as a drag across the strip makes it;
+    // the edge at to becomes the active one.
+    void place(qint64 from, qint64 to, int sampleRate);
+    // Makes an edge of a fixed mark the active one without moving it.
+    void setActiveEdge(Edge which);
+    void switchActiveEdge();
+    // No mark any more; told even when there was none, so that what shows one lets go.
     void clear();
 
 signals:
     // Any of the above changed the mark.
     void changed();
+    // place made a new fixed mark.
+    void placed();
 
 private:
     bool m_set = false;

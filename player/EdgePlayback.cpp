@@ -69,15 +69,21 @@ void EdgePlayback::playSpan(qint64 fromMs, qint64 toMs)
             restore();
         return;
     }
+    if (!m_playing)
+        emit started();
     m_playing = true;
     m_untilMs = toMs;
     m_watch->start();
+    emit positionHeard(fromMs);
 }
 
 void EdgePlayback::watch()
 {
-    if (modeIs(channel, "playing") && replyMs(channel.Position()) < m_untilMs)
+    const qint64 at = replyMs(channel.Position());
+    if (modeIs(channel, "playing") && at < m_untilMs) {
+        emit positionHeard(at);
         return;
+    }
     restore();
 }
 

@@ -8,7 +8,8 @@ class QTimer;
 
 // Plays the first or the last two seconds of a fixed cut mark, so that its edges can be heard
 // without playing the file again, then puts the player back as it was: playing, paused or
-// stopped, at its former place. The thumb, the clock and the mark stay where they are meanwhile.
+// stopped, at its former place. Meanwhile it tells where the sound is, for the thumb and the
+// clock to follow; the mark stays as it is.
 class EdgePlayback : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,10 @@ public:
     bool isPlaying() const { return m_playing; }
 
 signals:
+    // A span begins to play, with the player as it was before.
+    void started();
+    // Where the span plays now, in milliseconds of the file.
+    void positionHeard(qint64 ms);
     // The span ended and the player is as it was.
     void finished();
 

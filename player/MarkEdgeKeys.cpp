@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QWidget>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -29,13 +30,25 @@ const Binding Bindings[] = {
     {MarkEdgeKeys::Step::Quietest, Qt::ALT | Qt::Key_Q, "to the quietest frame within 0.5 s"},
 };
 
+// Alt with E, Home and End: free on the cut panel, whose bars and list take the bare and the
+// Ctrl and Shift forms of Home and End.
+const Binding OtherBindings[] = {
+    {MarkEdgeKeys::Step::SwitchEdge, Qt::ALT | Qt::Key_E,
+     "makes the other edge the one that moves"},
+    {MarkEdgeKeys::Step::SeekStart, Qt::ALT | Qt::Key_Home, "seeks to the mark's start"},
+    {MarkEdgeKeys::Step::SeekEnd, Qt::ALT | Qt::Key_End, "seeks to the mark's end"},
+};
+
 } // namespace
 
 MarkEdgeKeys::MarkEdgeKeys(QWidget& panel, CutMarkSamples& marks,
-                           std::function<FileLevels()> levels, QObject* parent)
-    : QObject(parent), marks(marks), levels(std::move(levels))
+                           std::function<FileLevels()> levels,
+                           std::function<void(double ms)> seekTo, QObject* parent)
+    : QObject(parent), marks(marks), levels(std::move(levels)), seekTo(std::move(seekTo))
 {
-    for (const Binding& binding : Bindings) {
+    std::vector<Binding> all(std::begin(Bindings), std::end(Bindings));
+    all.insert(all.end(), std::begin(OtherBindings), std::end(OtherBindings));
+    for (const Binding& binding : all) {
         auto* action = new QAction(&panel);
         action->setShortcut(QKeySequence(binding.key));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -46,15 +59,30 @@ MarkEdgeKeys::MarkEdgeKeys(QWidget& panel, CutMarkSamples& marks,
 
 QString MarkEdgeKeys::keysText()
 {
-    QStringList lines{QStringLiteral("The last edge set or dragged moves:")};
+    const auto line = [](const Binding& binding) {
+        return QKeySequence(binding.key).toString(QKeySequence::NativeText) + u' ' +
+               QString::fromLatin1(binding.what);
+    };
+    QStringList lines{
+        QStringLiteral("The active edge (the last set, taken or switched to) moves:")};
     for (const Binding& binding : Bindings)
-        lines << QKeySequence(binding.key).toString(QKeySequence::NativeText) + u' ' +
-                     QString::fromLatin1(binding.what);
+        lines << line(binding);
+    for (const Binding& binding : OtherBindings)
+        lines << line(binding);
     return lines.join(u'\n');
 }
 
 void MarkEdgeKeys::move(Step step)
 {
+    if ((step == Step::SeekStart || step == Step::SeekEnd) && marks.isSet()) {
+        seekTo(marks.edgeMs(step == Step::SeekStart ? CutMarkSamples::Edge::Start
+                                                    : CutMarkSamples::Edge::End));
+        return;
+    }
+    if (step == Step::SwitchEdge) {
+        marks.switchActiveEdge();
+        return;
+    }
     const int rate = marks.sampleRate();
     if (!marks.isSet() || marks.endFollows() || rate <= 0)
         return;
@@ -83,6 +111,10 @@ void MarkEdgeKeys::move(Step step)
     case Step::Quietest:
         to = quietestNear(at);
         break;
+    case Step::SwitchEdge:
+    case Step::SeekStart:
+    case Step::SeekEnd:
+        return;
     }
     marks.setEdge(edge, to);
 }

@@ -16,8 +16,9 @@ struct FileLevels
     qint64 leadSamples = 0;
 };
 
-// The keys that move the active edge of a fixed cut mark, bound on the panel (and its children)
-// so that the arrows keep their meaning everywhere else.
+// The keys that move the active edge of a fixed cut mark, switch which edge is active, and seek
+// to either edge; bound on the panel (and its children) so that the arrows keep their meaning
+// everywhere else.
 class MarkEdgeKeys : public QObject
 {
     Q_OBJECT
@@ -32,14 +33,19 @@ public:
         SecondEarlier,
         SecondLater,
         Quietest, // the quietest frame within half a second
+        SwitchEdge,
+        SeekStart,
+        SeekEnd,
     };
 
+    // seekTo moves the play position to a time in milliseconds.
     MarkEdgeKeys(QWidget& panel, CutMarkSamples& marks, std::function<FileLevels()> levels,
-                 QObject* parent = nullptr);
+                 std::function<void(double ms)> seekTo, QObject* parent = nullptr);
 
     // The keys, one line each, for the mark buttons' tooltips.
     static QString keysText();
-    // One move of the active edge; nothing while no mark is fixed.
+    // One move of the active edge, or a switch of it, nothing while no mark is fixed; or a seek
+    // to an edge, nothing while there is no mark.
     void move(Step step);
 
     // Samples in a layer III frame: MPEG-1 runs at 32 kHz and above, MPEG-2 and 2.5 below.
@@ -50,4 +56,5 @@ private:
 
     CutMarkSamples& marks;
     std::function<FileLevels()> levels;
+    std::function<void(double ms)> seekTo;
 };

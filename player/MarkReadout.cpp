@@ -11,12 +11,13 @@
 MarkReadout::MarkReadout(CutMarkSamples& marks, QLabel& line, LevelStrip& strip, QObject* parent)
     : QObject(parent), marks(marks), line(line), strip(strip), font(line.font())
 {
+    line.setTextFormat(Qt::RichText); // for the underline
     connect(&marks, &CutMarkSamples::changed, this, &MarkReadout::show);
     connect(&strip, &LevelStrip::spanChanged, this, &MarkReadout::describeStrip);
     show();
 }
 
-QString MarkReadout::text(const CutMarkSamples& marks)
+QString MarkReadout::text(const CutMarkSamples& marks, const QString& activeFormat)
 {
     const qint64 rate = marks.sampleRate();
     if (!marks.isSet() || rate <= 0)
@@ -29,8 +30,13 @@ QString MarkReadout::text(const CutMarkSamples& marks)
     const qint64 end = centiseconds(marks.end());
     // The length is the difference of the figures shown, so that the line adds up.
     const qint64 length = end - start;
+    QString figures[] = {clockText(start), clockText(end)};
+    if (!marks.endFollows()) {
+        QString& active = figures[marks.activeEdge() == CutMarkSamples::Edge::Start ? 0 : 1];
+        active = activeFormat.arg(active);
+    }
     return QStringLiteral("Mark %1 \u2013 %2 (%3.%4 s)")
-        .arg(clockText(start), clockText(end))
+        .arg(figures[0], figures[1])
         .arg(length / 100)
         .arg(length % 100, 2, 10, QChar(u'0'));
 }
@@ -43,8 +49,12 @@ void MarkReadout::show()
            fitting.pointSizeF() > 5)
         fitting.setPointSizeF(fitting.pointSizeF() - 0.5);
     line.setFont(fitting);
-    line.setText(figures);
+    line.setText(text(marks, QStringLiteral("<u>%1</u>")));
     line.setAccessibleName(figures.isEmpty() ? QStringLiteral("No mark") : figures);
+    line.setAccessibleDescription(!marks.isSet() || marks.endFollows() ? QString()
+                                  : marks.activeEdge() == CutMarkSamples::Edge::Start
+                                      ? QStringLiteral("The keys move the start")
+                                      : QStringLiteral("The keys move the end"));
     describeStrip();
     using Bright = LevelStrip::BrightEdge;
     if (!marks.isSet() || marks.endFollows())

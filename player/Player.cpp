@@ -125,6 +125,7 @@ void Player::showLevels(const std::shared_ptr<Mp3Analysis>& analysis)
 
 void Player::closeChannel()
 {
+    m_opened = {};
     forgetOpenFile();
     p.Timer1->stop();
     p.channel->CloseMCI();
@@ -154,7 +155,9 @@ void Player::Play()
         return;
     }
     if (modeIs("stopped")) {
-        releaseCutMark();
+        // The mark stays with the file it marks, unless that changed meanwhile.
+        if (OpenedFile::of(m_opened.path) != m_opened)
+            releaseCutMark();
         p.channel->Play(float(thumbMilliseconds()));
         p.Timer1->start();
         return;
@@ -168,6 +171,11 @@ void Player::openCurrentEntry()
     forgetOpenFile();
     const int k = std::max(0, p.lstPlayList->currentRow());
     const QString path = p.lstPlayListPath->item(k)->text();
+    // Another file, or this one changed, leaves the mark behind; the same file played on keeps it.
+    const OpenedFile opening = OpenedFile::of(path);
+    if (opening != m_opened)
+        releaseCutMark();
+    m_opened = opening;
     p.channel->setFileName(path);
     p.channel->OpenMCI();
 
@@ -175,7 +183,6 @@ void Player::openCurrentEntry()
     const bool opened = p.channel->lastStatus() == 0;
     p.Pos->setLength(float(lengthMs));
     p.Pos->SeekTo(0);
-    releaseCutMark();
     p.channel->Play(0);
     p.Timer1->start();
     if (opened)
@@ -219,6 +226,29 @@ void Player::tagEntry(int entry, qint64 lengthMs)
 {
     QListWidgetItem* item = p.lstPlayList->item(entry);
     item->setText(taggedEntry(item->text(), LengthTag(float(lengthMs))));
+}
+
+void Player::entriesRemoved()
+{
+    if (m_opened.path.isEmpty())
+        return;
+    for (int k = 0; k < p.lstPlayListPath->count(); ++k)
+        if (p.lstPlayListPath->item(k)->text() == m_opened.path)
+            return;
+    releaseCutMark();
+}
+
+void Player::holdPosition()
+{
+    m_heldThumb = p.Pos->Value();
+    m_heldClock = p.clock->shown();
+}
+
+void Player::restoreHeldPosition()
+{
+    if (!p.Pos->isHeld())
+        p.Pos->SeekTo(m_heldThumb);
+    p.clock->ShowClock(m_heldClock);
 }
 
 void Player::Pause()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/MarkEdgeKeys.h"
+#include "player/OpenedFile.h"
 
 #include <QObject>
 #include <functional>
@@ -67,9 +68,16 @@ public:
     // How often the thumb and the clock follow a file that plays.
     static constexpr int TickMs = 40;
     // A job is about to write over the open file: playback stops and the file is closed, and the
-    // cut mark, which marked a place in the old file, is hidden and both mark buttons released.
+    // cut mark, which marked a place in the old file, goes and both mark buttons are released.
     // The next Play opens the file afresh and reads its new length.
     void CloseFile();
+    // Entries left the playlist: the mark goes when the open file's entry was among them.
+    void entriesRemoved();
+    // Where the sound is while the mark's edges play: the thumb and the clock show it.
+    void showPlayPosition(qint64 ms) { showPosition(ms); }
+    // Before the mark's edges play: the thumb and the clock as they are now, to put back after.
+    void holdPosition();
+    void restoreHeldPosition();
 
 private:
     bool modeIs(const QString& word);
@@ -97,6 +105,9 @@ private:
     quint64 m_opening = 0; // counts the opens, so that a late length finds its own file
     int m_entry = 0;       // the entry opened, and its path then
     QString m_entryPath;
+    OpenedFile m_opened; // the file the channel holds; none once closed
+    float m_heldThumb = 0;
+    QString m_heldClock;
     LevelStrip* m_levelStrip = nullptr;
     StripWaveform* m_waveform = nullptr; // hands the strip its waveform
     FileLevels m_fileLevels;

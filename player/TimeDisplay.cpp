@@ -59,6 +59,7 @@ TimeDisplay::TimeDisplay(const Cells& cells, QObject* parent) : QObject(parent),
 
 void TimeDisplay::ShowClock(const QString& text)
 {
+    lastShown = text;
     QString digits = text;
     if (digits.size() > 4) {
         // Minutes need three digits or more: show hours and minutes instead, at most 99:59.

@@ -34,6 +34,8 @@ public:
     // Puts a reading into the digit cells, touching only the cells whose digit changes. A reading
     // of 100 minutes or more shows hours and minutes, so the four cells stay truthful.
     void ShowClock(const QString& text);
+    // The reading last shown.
+    const QString& shown() const { return lastShown; }
 
     bool ShowElapsed() const { return showElapsed; }
     // Sets the mode without toggling: used once at start-up.
@@ -52,4 +54,5 @@ private:
 
     Cells cells;
     bool showElapsed = true;
+    QString lastShown = QStringLiteral("0000");
 };

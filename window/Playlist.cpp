@@ -140,6 +140,8 @@ void Playlist::removeEntriesNow(bool SelectedState, bool RemoveAll)
 {
     if (RemoveAll) {
         replaceEntries({}, {});
+        if (m_removed)
+            m_removed();
         return;
     }
 
@@ -169,6 +171,8 @@ void Playlist::removeEntriesNow(bool SelectedState, bool RemoveAll)
         m_display->selectAll();
     if (keptCurrentRow >= 0)
         m_display->setCurrentRow(keptCurrentRow, QItemSelectionModel::NoUpdate);
+    if (m_removed)
+        m_removed();
 }
 
 void Playlist::replaceEntries(const QStringList& texts, const QStringList& paths)

@@ -33,6 +33,8 @@ public:
     void RemoveEntries(bool SelectedState, bool RemoveAll);
     // Numbers the entries 1, 2, 3... again, keeping the text after "n. ".
     void RenumberPlayList();
+    // Called after every removal that took entries away.
+    void whenEntriesRemoved(std::function<void()> removed) { m_removed = std::move(removed); }
 
 private:
     // Runs the change now, or after the changes already running or waiting.
@@ -49,4 +51,5 @@ private:
     cCommonDLG& m_dialog;
     std::deque<std::function<void()>> m_waiting;
     bool m_changing = false;
+    std::function<void()> m_removed;
 };

@@ -21,6 +21,7 @@
 #include "player/MarkEdgeKeys.h"
 #include "player/MarkReadout.h"
 #include "player/Player.h"
+#include "player/StripMarkPointer.h"
 #include "player/StripZoomKeys.h"
 #include "player/TimeDisplay.h"
 #include "window/FormAbout.h"
@@ -36,14 +37,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -51,6 +56,8 @@ constexpr int TaskAreaTop = 32;
 // The volume bar's scale, which is also the media volume's.
 constexpr double TopVolume = 1000;
 constexpr int FiguresHeight = 14;
+constexpr int Margin = 8; // the cut panel's controls stand this far in from its sides
+constexpr float SeekStepMs = 1000;
 constexpr int HearButtonWidth = 60;
 
 } // namespace
@@ -72,9 +79,12 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     setFont(compact);
 
     auto* client = panel::makePanel(this, "client", panel::White);
-    client->setFixedSize(ClientWidth, ClientHeight);
+    // Wider than this if the user likes, never narrower, and never taller.
+    client->setMinimumWidth(ClientWidth);
+    client->setFixedHeight(ClientHeight);
+    client->resize(ClientWidth, ClientHeight);
     setCentralWidget(client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     QAction* download = menuBar()->addAction("&Download Program Source Code");
     download->setObjectName("mnuDownload");
@@ -85,7 +95,7 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     connect(about, &QAction::triggered, this, [this] { FormAbout(this).exec(); });
 
     buildTopButtons();
-    auto* area = new QWidget(client);
+    area = new QWidget(client);
     area->setObjectName("taskArea");
     area->setGeometry(0, TaskAreaTop, ClientWidth, ClientHeight - TaskAreaTop);
     cut = buildCutPanel(area);
@@ -111,17 +121,17 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
                          marks, [this] { list->OpenFiles(); }},
                         this);
     player->showLevelsOn(levelStrip);
+    list->whenEntriesRemoved([this] { player->entriesRemoved(); });
     new ClipMarkButtons(
         cut.optClipMark, *marks, *cut.Pos, [this] { return player->playPosition(); }, this);
     new MarkReadout(*marks, *markFigures, *levelStrip, this);
     edges = new EdgePlayback(*channel, *marks, *timer, this);
-    // The strip counts milliseconds, as Pos does.
-    connect(levelStrip, &LevelStrip::edgeDragged, this,
-            [this](LevelStrip::BrightEdge edge, float ms) {
-                marks->setEdge(edge == LevelStrip::BrightEdge::Left ? CutMarkSamples::Edge::Start
-                                                                    : CutMarkSamples::Edge::End,
-                               qint64(double(ms) * marks->sampleRate() / 1000));
-            });
+    // While an edge plays, the thumb and the clock follow it, and then go back.
+    connect(edges, &EdgePlayback::started, player, &Player::holdPosition);
+    connect(edges, &EdgePlayback::positionHeard, player, &Player::showPlayPosition);
+    connect(edges, &EdgePlayback::finished, player, &Player::restoreHeldPosition);
+    new StripMarkPointer(
+        *levelStrip, *marks, [this] { return player->playPosition().sampleRate; }, this);
     bindMarkKeys();
     const CommandServices services{this,          &prompts, dialog.get(),
                                    channel.get(), marks,    [this] { player->CloseFile(); }};
@@ -135,6 +145,7 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
 
     wireEvents();
     Form_Load();
+    keepHeight();
 }
 
 frmMain::~frmMain() = default;
@@ -178,10 +189,13 @@ void frmMain::addLevelStrip()
 void frmMain::bindMarkKeys()
 {
     new MarkEdgeKeys(
-        *cut.PicCut, *marks, [this] { return player->fileLevels(); }, this);
+        *cut.PicCut, *marks, [this] { return player->fileLevels(); },
+        [this](double ms) { cut.Pos->ScrollTo(float(ms)); }, this);
     new StripZoomKeys(
         *cut.PicCut, *levelStrip, *marks, [this] { return player->playPosition(); }, this);
-    levelStrip->setToolTip(StripZoomKeys::keysText());
+    levelStrip->setToolTip(QStringLiteral("A click seeks, a drag marks the range it covers, and a "
+                                          "press on an edge of the mark takes it.\n") +
+                           StripZoomKeys::keysText());
     // Each edge plays from a key and from a small button at its side of the readout.
     const QRect figures = markFigures->geometry();
     QFont smaller = markFigures->font();
@@ -210,11 +224,72 @@ void frmMain::bindMarkKeys()
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, edges, each.play);
         cut.PicCut->addAction(action);
+        hearButtons.push_back(button);
     }
     const QString keys = MarkEdgeKeys::keysText() +
                          QStringLiteral("\nF5 plays the first 2 s of the mark, F6 the last 2 s.");
     for (MorphButton* button : cut.optClipMark)
         button->setToolTip(button->toolTip().isEmpty() ? keys : button->toolTip() + u'\n' + keys);
+    markFigures->setToolTip(keys);
+}
+
+void frmMain::orderTabs()
+{
+    // The mark's own controls follow the bar and the strip that show it.
+    levelStrip->setFocusPolicy(Qt::TabFocus);
+    markFigures->setFocusPolicy(Qt::TabFocus);
+    QWidget* order[] = {cut.Pos,     levelStrip,     hearButtons[0],
+                        markFigures, hearButtons[1], cut.optClipMark[0]};
+    for (size_t k = 1; k < std::size(order); ++k)
+        setTabOrder(order[k - 1], order[k]);
+}
+
+void frmMain::stretchTo(int clientWidth)
+{
+    // Only the bar, the strip under it and the readout's line grow; the rest keeps its place.
+    const int extra = clientWidth - ClientWidth;
+    area->resize(clientWidth, area->height());
+    for (QWidget* panel : {cut.PicCut, join.PicJoin, divide.PicDivide})
+        panel->resize(clientWidth, panel->height());
+    const int lineWidth = ClientWidth - 2 * Margin + extra;
+    if (cut.Pos->width() != lineWidth) {
+        // The thumb and the mark keep their times on the new scale.
+        const float value = cut.Pos->Value();
+        cut.Pos->resize(lineWidth, cut.Pos->height());
+        cut.Pos->setLengthKeepingValues(cut.Pos->Length());
+        cut.Pos->SeekTo(value);
+    }
+    markFigures->resize(lineWidth - 2 * HearButtonWidth, markFigures->height());
+    hearButtons[1]->move(markFigures->geometry().right() + 1, hearButtons[1]->y());
+}
+
+void frmMain::keepHeight()
+{
+    // The layout gives the window its least size; its height is also its most.
+    layout()->activate();
+    setMaximumHeight(minimumHeight());
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    keepHeight(); // the menu bar has its final height once shown
+    QMainWindow::showEvent(event);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (hearButtons.size() == 2) // built whole
+        stretchTo(centralWidget()->width());
+}
+
+int frmMain::widthWithinScreen(int width) const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int frame = frameGeometry().width() - geometry().width();
+    if (screen)
+        width = std::min(width, screen->availableGeometry().width() - frame);
+    return std::max({width, minimumWidth(), ClientWidth});
 }
 
 void frmMain::wireEvents()
@@ -230,6 +305,15 @@ void frmMain::wireEvents()
     connect(cut.Forward, &MorphButton::Click, player, &Player::Forward);
     connect(cut.lstPlayList, &QListWidget::itemDoubleClicked, player,
             &Player::PlaylistDoubleClicked);
+    // Enter on an entry plays it, as a double-click does.
+    auto* playEntry = new QAction(cut.lstPlayList);
+    playEntry->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    playEntry->setShortcutContext(Qt::WidgetShortcut);
+    connect(playEntry, &QAction::triggered, player, [this] {
+        if (cut.lstPlayList->currentItem())
+            player->PlaylistDoubleClicked();
+    });
+    cut.lstPlayList->addAction(playEntry);
     connect(cut.Pos, &SeekLine::Scroll, player, &Player::SeekReleased);
     connect(cut.Volume, &SeekLine::Scroll, player, &Player::VolumeReleased);
     connect(cut.chkMute, &QCheckBox::clicked, player, &Player::MuteClicked);
@@ -266,6 +350,7 @@ void frmMain::Form_Load()
     for (QWidget* panel : {cut.PicCut, join.PicJoin, divide.PicDivide})
         panel->hide();
     cut.PicCut->show();
+    orderTabs();
     LoadSettings();
 }
 
@@ -274,6 +359,9 @@ void frmMain::LoadSettings()
     cut.Volume->setLength(float(TopVolume));
     cut.Volume->setValueText(
         [](float volume) { return QString::number(qRound(volume / TopVolume * 100)) + u'%'; });
+    // A second a step, ten a page, however long the file.
+    cut.Pos->setKeyStep(SeekStepMs);
+    cut.Pos->setToolTip(QStringLiteral("Seek: the arrow keys move 1 s, Page Up / Page Down 10 s"));
     // Screen readers read the seek bar as the clock reads the time.
     cut.Pos->setValueText([](float ms) {
         QString digits = ClockText(ms);
@@ -283,6 +371,7 @@ void frmMain::LoadSettings()
     cut.Volume->SeekTo(float(std::clamp(readStoredVolume(), 0.0, TopVolume)));
     channel->SetVolume(static_cast<qint16>(roundHalfEven(cut.Volume->Value())));
     timeDisplay->setShowElapsed(readStoredTimeElapsed());
+    resize(widthWithinScreen(std::max(readStoredWindowWidth(), ClientWidth)), height());
     // Every copy writes its bar from 0 to 100, the divide's bar too.
     for (ProgressBar* bar : {join.Progress, divide.ProgressBar1}) {
         bar->setMin(0);
@@ -299,7 +388,12 @@ void frmMain::showPanel(QWidget* panel)
 
 void frmMain::centreOnScreen()
 {
+    // Centred at its own width, which the centring would take back to the narrowest.
+    const int width = this->width();
     ::centreOnScreen(*this);
+    const int narrowest = this->width();
+    resize(widthWithinScreen(width), height());
+    move(x() - (this->width() - narrowest) / 2, y());
 }
 
 void frmMain::openFiles(const QStringList& absolutePaths)
@@ -330,5 +424,6 @@ void frmMain::closeEvent(QCloseEvent* event)
 void frmMain::SaveSettingsAndExit()
 {
     writeStoredSettings(std::floor(cut.Volume->Value()), cut.Negative->isHidden());
+    writeStoredWindowWidth(width());
     channel->CloseMCI();
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class cCommonDLG;
 class cMCI;
@@ -23,7 +24,8 @@ class QTimer;
 class TimeDisplay;
 class UserPrompts;
 
-// The program's one working window: three task panels below three switch buttons.
+// The program's one working window: three task panels below three switch buttons. It may be
+// widened, which widens the seek bar, the level strip and the mark's readout.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
     explicit frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Places the window in the middle of the screen it is on.
+    // Places the window in the middle of the screen it is on, at the width it has.
     void centreOnScreen();
     // Files named from outside (the command line, a later start): those that can be read join
     // the playlist as the add command adds them; one message names the others.
@@ -60,6 +62,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildTopButtons();
@@ -68,6 +72,12 @@ private:
     void addLevelStrip();
     // The keys that move the mark's edges and play them, on the cut panel alone.
     void bindMarkKeys();
+    // Hear Start, the readout and Hear End right after the seek bar and the strip.
+    void orderTabs();
+    // Lays the cut panel out for a client area this wide.
+    void stretchTo(int clientWidth);
+    int widthWithinScreen(int width) const;
+    void keepHeight();
     void wireEvents();
     void Form_Load();
     void LoadSettings();
@@ -92,6 +102,8 @@ private:
     Player* player = nullptr;
     LevelStrip* levelStrip = nullptr;
     QLabel* markFigures = nullptr;
+    std::vector<MorphButton*> hearButtons; // Hear Start, Hear End
+    QWidget* area = nullptr;               // the task area under the switch buttons
     EdgePlayback* edges = nullptr;
     CopyJobs* jobs = nullptr;
     bool closePending = false;

@@ -9,7 +9,8 @@
 //                                      the largest distance between the mark's start and the
 //                                      audible position asked of the media service around the
 //                                      press
-// Each is the median of three runs.
+// The window is widened to WidenedWidth, so that the strip and the bar have that many more
+// columns to draw. Each is the median of three runs.
 #include "../surgery/BenchSupport.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr int Runs = 3;
 constexpr int PlayMs = 5000;
 constexpr int Presses = 20;
+// Two and a half times the narrowest window: a strip of 714 columns.
+constexpr int WidenedWidth = 730;
 
 double threadCpuMs()
 {
@@ -111,6 +114,7 @@ int main(int argc, char* argv[])
         QtUserPrompts prompts; // nothing here asks the user anything
         frmMain window(prompts, processMediaService());
         window.show();
+        window.resize(WidenedWidth, window.height());
         window.openFiles({tone.path});
         std::vector<double> updates, cpu, wholeFileCpu, pressError;
         for (int run = 0; run < Runs; ++run) {

@@ -50,8 +50,8 @@ void TestCommandButtons::cutMarkButtons_data()
         << "30 S 75 E 90 E 100" << true << false << true << 30'000.0f << 45'000.0f;
     QTest::newRow("end before start: no mark")
         << "30 E 75" << false << true << false << -1.0f << -1.0f;
-    QTest::newRow("a new start of play hides the mark")
-        << "30 S 75 E P" << true << true << false << -1.0f << -1.0f;
+    QTest::newRow("the same file played on keeps the mark")
+        << "30 S 75 E P" << true << true << true << 30'000.0f << 45'000.0f;
 }
 
 void TestCommandButtons::cutMarkButtons()

@@ -37,7 +37,9 @@ void TestCutCommand::cutChecksComeBeforeTheSaveDialog_data()
     QTest::newRow("only the end pressed") << true << "E" << false << noMark;
     QTest::newRow("marked, nothing played")
         << false << "SE" << false << "Please play your mp3 first";
-    QTest::newRow("marked, then a new start of play") << true << "SE" << true << noMark;
+    // The same file played on keeps its mark, here an empty one.
+    QTest::newRow("marked, then the same file played on")
+        << true << "SE" << true << "Cannot cut \"%1\": the mark is shorter than one second.";
 }
 
 void TestCutCommand::cutChecksComeBeforeTheSaveDialog()
@@ -59,8 +61,9 @@ void TestCutCommand::cutChecksComeBeforeTheSaveDialog()
 
     rig.cutTo(rig.path("part.mp3"));
 
-    QCOMPARE(rig.messages(), QStringList{errorBox(message)});
-    QVERIFY(rig.prompts.saveRequests().isEmpty());
+    QCOMPARE(rig.messages(), QStringList{errorBox(QString(message).replace("%1", song))});
+    // A mark too short is known of a data file only once the cut reads it, after the picker.
+    QCOMPARE(rig.prompts.saveRequests().isEmpty(), !message.contains("%1"));
     QCOMPARE(before.changesTo(rig.snapshot()), QStringList());
 }
 

@@ -152,6 +152,8 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile()
     QVERIFY(!cut.Pos->ClipMarkVisible());
     QVERIFY(!cut.optClipMark[0]->value());
     QVERIFY(!cut.optClipMark[1]->value());
+    QCOMPARE(cut.optClipMark[0]->Caption(), QString("Select Cut Start Point"));
+    QCOMPARE(cut.optClipMark[1]->Caption(), QString("Select Cut End Point"));
 
     // A cut now asks for a mark instead of mixing the new bytes with the old length.
     const FolderSnapshot before(rig.dir.path());

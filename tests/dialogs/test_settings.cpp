@@ -43,6 +43,8 @@ private slots:
     void volumeReading();
     void timeElapsedReading_data();
     void timeElapsedReading();
+    void windowWidthReading_data();
+    void windowWidthReading();
     void otherSectionsDoNotCount();
     void writing_data();
     void writing();
@@ -125,6 +127,31 @@ void TestSettings::timeElapsedReading()
 
     storeRaw(u"TimeElapsed"_s, stored);
     QCOMPARE(readStoredTimeElapsed(), timeElapsed);
+}
+
+void TestSettings::windowWidthReading_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("pixels") << "640" << 640;
+    QTest::newRow("blanks around") << " 640 " << 640;
+    QTest::newRow("letters") << "wide" << 0;
+    QTest::newRow("negative") << "-300" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestSettings::windowWidthReading()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, width);
+
+    QCOMPARE(readStoredWindowWidth(), 0); // never stored
+    storeRaw(u"WindowWidth"_s, stored);
+    QCOMPARE(readStoredWindowWidth(), width);
+    writeStoredWindowWidth(512);
+    QCOMPARE(readStoredWindowWidth(), 512);
+    QVERIFY(storeFileBytes().contains("WindowWidth=512"));
 }
 
 void TestSettings::otherSectionsDoNotCount()

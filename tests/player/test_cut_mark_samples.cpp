@@ -43,7 +43,8 @@ private slots:
         QTest::newRow("no edge to move without a mark")
             << "S500 E900" << false << false << 0LL << 0LL << 0;
         QTest::newRow("cleared") << "B1000 X5000 C" << false << false << 1000LL << 5000LL << 3;
-        QTest::newRow("nothing to clear") << "C" << false << false << 0LL << 0LL << 0;
+        // Told even so, so that what shows a mark (the buttons' captions) lets go of it.
+        QTest::newRow("nothing to clear") << "C" << false << false << 0LL << 0LL << 1;
         QTest::newRow("a sample before the file is its first")
             << "B-20" << true << true << 0LL << 0LL << 1;
         QTest::newRow("far past 4 h 39 min, every sample kept")

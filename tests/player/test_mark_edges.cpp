@@ -10,6 +10,7 @@
 #include "player/EdgePlayback.h"
 #include "player/MarkReadout.h"
 #include "player/Player.h"
+#include "player/TimeDisplay.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -129,7 +130,11 @@ private slots:
         QCOMPARE(line->text(), QString());
         marks.begin(start, Rate);
         marks.fix(end);
-        QCOMPARE(line->text(), text);
+        QCOMPARE(line->accessibleName(), text);
+        // The figure of the edge the keys move is underlined.
+        const QString endFigure = text.section(u' ', 3, 3);
+        QCOMPARE(line->text(),
+                 QString(text).replace(" " + endFigure + " (", " <u>" + endFigure + "</u> ("));
         // However long, the figures fit the line between the two buttons.
         QVERIFY2(line->fontMetrics().horizontalAdvance(text) <= line->width(),
                  qPrintable(QString::number(line->font().pointSizeF())));
@@ -139,8 +144,10 @@ private slots:
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::Right);
         marks.setEdge(CutMarkSamples::Edge::Start, start);
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::Left);
+        QVERIFY(line->text().startsWith("Mark <u>" + text.section(u' ', 1, 1) + "</u> "));
         marks.clear();
         QCOMPARE(line->text(), QString());
+        QCOMPARE(line->accessibleName(), QString("No mark"));
         QCOMPARE(strip->accessibleDescription(),
                  QStringLiteral("Showing 0:00.00 \u2013 0:00.00; No mark"));
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::None);
@@ -196,6 +203,7 @@ private slots:
             rig.window.playerController().Tick();
             const qint64 formerMs = rig.media.position();
             const float thumb = rig.cut().Pos->Value();
+            const QString clock = rig.digits();
             rig.media.clearCommands();
 
             if (button.isEmpty())
@@ -204,6 +212,11 @@ private slots:
                 rig.cut().PicCut->findChild<MorphButton*>(button)->click();
             QVERIFY2(rig.media.commands().contains(command), qPrintable(former));
             QVERIFY(rig.window.edgePlayback().isPlaying());
+            // The thumb and the clock follow the sound while it plays.
+            const qint64 heard = command.section(' ', -3, -3).toLongLong() + 1500;
+            rig.media.setPosition(heard);
+            QTRY_COMPARE(rig.cut().Pos->Value(), float(heard));
+            QCOMPARE(rig.digits(), ClockText(float(heard)));
             rig.media.setPosition(command.section(' ', -1).toLongLong());
             QTRY_VERIFY(!rig.window.edgePlayback().isPlaying());
 
@@ -213,6 +226,7 @@ private slots:
             QCOMPARE(rig.media.state(), expected);
             QCOMPARE(rig.media.position(), formerMs);
             QCOMPARE(rig.cut().Pos->Value(), thumb);
+            QCOMPARE(rig.digits(), clock);
             QCOMPARE(marks.start(), qint64(30 * Rate));
             QCOMPARE(marks.end(), qint64(60 * Rate));
         }
@@ -247,27 +261,39 @@ private slots:
             return onTheBar ? line.pixelOf(ms) : strip->xOfSeconds(double(ms) / 1000);
         };
 
-        // Within reach of the end edge: it follows the pointer, and the thumb stays.
+        // Within reach of the end edge: it goes as far as the pointer, and the thumb stays.
         const int from = xOf(60'000) + LevelStrip::GripPixels;
         const int to = xOf(100'000);
         QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(from, y));
         QTest::mouseMove(pressed, QPoint((from + to) / 2, y));
         QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(to, y));
         QCOMPARE(marks.start(), qint64(30 * Rate));
-        QVERIFY2(std::abs(double(marks.end()) / Rate - 100.0) <= msPerPixel / 1000,
+        const double moved = onTheBar ? double(line.valueOfPixel(to) - line.valueOfPixel(from))
+                                      : (to - from) * double(msPerPixel);
+        const double expected = 60.0 + moved / 1000;
+        QVERIFY2(std::abs(double(marks.end()) / Rate - expected) <= msPerPixel / 1000,
                  qPrintable(QString::number(double(marks.end()) / Rate)));
         QCOMPARE(marks.activeEdge(), CutMarkSamples::Edge::End);
         QCOMPARE(line.Value(), thumb);
 
-        // Farther than that from both edges, the mark stays; on the bar, the press seeks.
+        // Farther than that from both edges: on the bar the press seeks and the mark stays; on
+        // the strip the drag places a new mark over what it covers.
         const qint64 end = marks.end();
         QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(xOf(45'000), y));
+        QTest::mouseMove(pressed, QPoint(xOf(50'000), y));
         QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(xOf(50'000), y));
-        QCOMPARE(marks.start(), qint64(30 * Rate));
-        QCOMPARE(marks.end(), end);
-        if (onTheBar)
+        if (onTheBar) {
+            QCOMPARE(marks.start(), qint64(30 * Rate));
+            QCOMPARE(marks.end(), end);
             QVERIFY2(line.Value() > 40'000 && line.Value() < 55'000,
                      qPrintable(QString::number(line.Value())));
+        } else {
+            QVERIFY2(std::abs(double(marks.start()) / Rate - 45.0) <= msPerPixel / 1000,
+                     qPrintable(QString::number(double(marks.start()) / Rate)));
+            QVERIFY2(std::abs(double(marks.end()) / Rate - 50.0) <= msPerPixel / 1000,
+                     qPrintable(QString::number(double(marks.end()) / Rate)));
+            QCOMPARE(line.Value(), thumb);
+        }
     }
 
     void snapLandsInASilence()

@@ -66,7 +66,7 @@ private slots:
     void entryThatCannotBeOpened();
     void tickFollowsPositionAndStopsAtEnd_data();
     void tickFollowsPositionAndStopsAtEnd();
-    void stoppedPlayHidesCutMarkAndReleasesButtons();
+    void stoppedPlayKeepsTheCutMark();
     void emptyPlaylistPlayOpensAddDialog();
     void closeFileLetsGoAndTheNextPlayReadsTheNewLength_data();
     void closeFileLetsGoAndTheNextPlayReadsTheNewLength();
@@ -402,7 +402,7 @@ void TestPlayer::tickFollowsPositionAndStopsAtEnd()
     QCOMPARE(rig.media.state(), stillPlaying ? State::Playing : State::Stopped);
 }
 
-void TestPlayer::stoppedPlayHidesCutMarkAndReleasesButtons()
+void TestPlayer::stoppedPlayKeepsTheCutMark()
 {
     Rig rig;
     rig.enter(State::Playing);
@@ -414,10 +414,8 @@ void TestPlayer::stoppedPlayHidesCutMarkAndReleasesButtons()
     rig.cut().Stop->click();
     QVERIFY(rig.cut().Pos->ClipMarkVisible());
     rig.cut().Play->click();
-    QVERIFY(!rig.cut().Pos->ClipMarkVisible());
-    QVERIFY(!rig.cut().optClipMark[0]->value());
-    QVERIFY(!rig.cut().optClipMark[1]->value());
-    // The buttons keep showing the points as chosen.
+    // The same file plays on: the mark and the buttons that show it stay.
+    QVERIFY(rig.cut().Pos->ClipMarkVisible());
     QCOMPARE(rig.cut().optClipMark[0]->BackColor(), 0x0080FFu);
     QCOMPARE(rig.cut().optClipMark[1]->Caption(), QString("Cut End Point Has Been Selected"));
 }

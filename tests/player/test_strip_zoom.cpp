@@ -8,11 +8,11 @@
 #include "SpeechLikeMp3.h"
 #include "StripPixels.h"
 #include "StripWheel.h"
+#include "WindowDriving.h"
 #include "WindowRig.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "mp3/Mp3Analyses.h"
 #include "player/CutMarkSamples.h"
 #include "player/Player.h"
 
@@ -58,19 +58,9 @@ class TestStripZoom : public QObject
     QTemporaryDir m_dir;
     QString m_paused;
 
-    // Plays path, waits for all its levels, and pauses it at the start.
     void openPaused(RealMediaWindowRig& rig, const QString& path)
     {
-        const std::shared_ptr<Mp3Analysis> analysis = Mp3Analyses::shared().of(path);
-        rig.window.show();
-        rig.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&rig.window));
-        rig.prompts.answerOpen({path});
-        rig.cut().OpenFiles->click();
-        rig.cut().Play->click();
-        QTRY_VERIFY_WITH_TIMEOUT(analysis->indexed() && analysis->levels()->complete(), 20000);
-        QTRY_VERIFY(rig.window.playerController().fileLevels().levels);
-        rig.cut().Pause->click();
+        drive::openPausedWithLevels(rig.window, rig.prompts, path);
     }
 
 private slots:

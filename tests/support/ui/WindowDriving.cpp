@@ -4,6 +4,8 @@
 #include "commands/CopyJobs.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "mp3/Mp3Analyses.h"
+#include "player/Player.h"
 #include "window/frmMain.h"
 
 #include <QListWidget>
@@ -20,6 +22,20 @@ void addAndPlay(frmMain& window, ScriptedPrompts& prompts, const QString& file)
     // The add command makes the first entry current; the new one is the last.
     cut.lstPlayList->setCurrentRow(cut.lstPlayList->count() - 1);
     cut.Play->click();
+}
+
+void openPausedWithLevels(frmMain& window, ScriptedPrompts& prompts, const QString& file)
+{
+    const std::shared_ptr<Mp3Analysis> analysis = Mp3Analyses::shared().of(file);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    prompts.answerOpen({file});
+    window.cutPanel().OpenFiles->click();
+    window.cutPanel().Play->click();
+    QTRY_VERIFY_WITH_TIMEOUT(analysis->indexed() && analysis->levels()->complete(), 20000);
+    QTRY_VERIFY(window.playerController().fileLevels().levels);
+    window.cutPanel().Pause->click();
 }
 
 void markCut(frmMain& window, float from, float to)

@@ -12,6 +12,9 @@ namespace drive {
 
 // Adds the file to the playlist with the add button and plays the new entry.
 void addAndPlay(frmMain& window, ScriptedPrompts& prompts, const QString& file);
+// Shows the window active, adds the file and plays it, waits until its analysis has all its levels
+// and the strip has them, and pauses it near its start.
+void openPausedWithLevels(frmMain& window, ScriptedPrompts& prompts, const QString& file);
 // Moves the play position through the seek bar to from seconds, presses the cut start button,
 // moves it to to, presses the end. A file that plays starts again there, and the press comes
 // before any of that sound is handed to the output, so it finds the sound exactly there.
