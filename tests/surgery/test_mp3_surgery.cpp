@@ -7,10 +7,10 @@
 #include "HeaderDuration.h"
 #include "Mp3Audio.h"
 #include "Mp3Fixtures.h"
+#include "RepackedJoin.h"
 #include "StepsSignal.h"
 #include "mp3/Mp3FrameIndex.h"
 #include "mp3/Mp3HeaderWriter.h"
-#include "mp3/Mp3SideInfo.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
@@ -56,36 +56,6 @@ QByteArray asWritten(QByteArray bytes, const Mp3FrameIndex& output, bool rewritt
             bytes.insert(header->offset, header->info.bytes);
     }
     return bytes;
-}
-
-// A join as expected, but for the frames repacked where the files meet (one a seam at most): each
-// differs from the frame expected there only in its bitrate, padding, main_data_begin and CRC,
-// and holds the same audio data.
-QString differenceBesideRepackedFrames(const QByteArray& actual, const QByteArray& expected)
-{
-    const Mp3FrameIndex is = Mp3FrameIndex::ofBytes(actual);
-    const Mp3FrameIndex was = Mp3FrameIndex::ofBytes(expected);
-    if (is.frames().size() != was.frames().size())
-        return QStringLiteral("%1 frames, not %2").arg(is.frames().size()).arg(was.frames().size());
-    if (actual.left(is.frames().front().offset) != expected.left(was.frames().front().offset) ||
-        actual.mid(is.frames().back().end()) != expected.mid(was.frames().back().end()))
-        return QStringLiteral("other bytes around the frames");
-    int repacked = 0;
-    for (size_t k = 0; k < is.frames().size(); ++k) {
-        const Mp3Frame& a = is.frames()[k];
-        const Mp3Frame& e = was.frames()[k];
-        const QByteArray frame = actual.mid(a.offset, a.size);
-        const QByteArray original = expected.mid(e.offset, e.size);
-        if (frame == original)
-            continue;
-        ++repacked;
-        if (a.format() != e.format() || (a.headerWord & ~0xF200u) != (e.headerWord & ~0xF200u) ||
-            readSideInfo(frame)->mainDataBits != readSideInfo(original)->mainDataBits)
-            return QStringLiteral("frame %1 is not a repack of the one expected").arg(k);
-    }
-    if (repacked > 2)
-        return QStringLiteral("%1 frames repacked").arg(repacked);
-    return {};
 }
 
 qint64 lengthSecondsOf(const Mp3Fixture& fixture)

@@ -3,6 +3,7 @@
 #include "GeneratedFiles.h"
 #include "Mp3Audio.h"
 #include "Mp3Fixtures.h"
+#include "RepackedJoin.h"
 #include "SampleCut.h"
 #include "SpecialFiles.h"
 #include "WindowDriving.h"
@@ -465,9 +466,11 @@ void TestBadInput::joinOfBadFiles()
         // At the frame of file 1 that holds 1 s.
         const QByteArray old = contentOf(kind1);
         const qint64 head = byteAtMs(old, 1000);
-        QCOMPARE(withoutHeaderFrame(readFile(file1), old),
-                 withoutHeaderFrame(
-                     old.left(head) + joinedAudioOf(contentOf(kind2)) + old.mid(head), old));
+        const QString difference = differenceBesideRepackedFrames(
+            withoutHeaderFrame(readFile(file1), old),
+            withoutHeaderFrame(old.left(head) + joinedAudioOf(contentOf(kind2)) + old.mid(head),
+                               old));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }
 
@@ -634,9 +637,10 @@ void TestBadInput::oddNamesWorkEverywhere()
     const QString difference = differenceBeyondOneLsb(
         decodedInARow({folder + "/Varnosk1.mp3", folder + "/Varnosk2.mp3"}), songPlayed);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    QCOMPARE(
+    const QString joinDifference = differenceBesideRepackedFrames(
         withoutHeaderFrame(readFile(song), old),
         withoutHeaderFrame(old.left(second) + joinedAudioOf(readFile(cut)) + old.mid(second), old));
+    QVERIFY2(joinDifference.isEmpty(), qPrintable(joinDifference));
     const QString inFolder = "+" + folderName + "/";
     QCOMPARE(sorted(before.changesTo(rig.snapshot())),
              sorted({inFolder + "Varnosk1.mp3", inFolder + "Varnosk2.mp3", inFolder + "cut " + name,
