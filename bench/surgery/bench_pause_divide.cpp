@@ -113,7 +113,9 @@ void boundariesOfKnownPauses(const QDir& dir)
         const QString folder = dir.filePath("talk-parts");
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        runTool(VARNOSK_CLI, {"divide", source, folder, "--at-pauses", "--quiet"});
+        // At frame edges, so that each part's frames are found among the source's; the boundary
+        // is the same pause, the part starting at most a frame before its sample.
+        runTool(VARNOSK_CLI, {"divide", source, folder, "--at-pauses", "--keep-frames", "--quiet"});
         const std::vector<double> starts = partStarts(source, QDir(folder));
         const QList<std::pair<double, double>> silences = PausedRecording::silences();
         const auto within = [](double at, const std::pair<double, double>& silence) {

@@ -37,6 +37,25 @@ private slots:
                  "\"talk.mp3\" now plays 0:01.50.");
     }
 
+    // A join's lines: its length, then the click where file 1 resumes when that seam could not be
+    // repaired.
+    void aJoinTellsOfASeamThatMayClick_data()
+    {
+        QTest::addColumn<bool>("mayClick");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("repaired") << false << QStringList{"\"talk.mp3\" now plays 0:01.50."};
+        QTest::newRow("may click")
+            << true
+            << QStringList{"\"talk.mp3\" now plays 0:01.50.",
+                           "The sound may click where \"talk.mp3\" resumes."};
+    }
+    void aJoinTellsOfASeamThatMayClick()
+    {
+        QFETCH(bool, mayClick);
+        QFETCH(QStringList, lines);
+        QCOMPARE(joinLines(copyOf("tone440-id3v2.mp3", "talk.mp3"), mayClick), lines);
+    }
+
     void aFileWithoutAudioIsNamedWithoutALength()
     {
         const QString path = dir.filePath("notes.mp3");
