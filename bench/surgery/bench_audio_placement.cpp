@@ -3,8 +3,9 @@
 //   cut_start_error_ms        how far the decoded audio of a cut starts from the marked second
 //   cut_end_error_ms          how far it ends from the mark's end
 //   divide_part_spread_ms     the longest decoded part of a divide less the shortest
-//   header_duration_error_ms  the length ffprobe reads from an output's headers less the length
-//                             the player decodes
+//   header_duration_error_ms  the length ffprobe reads from an output's headers (its duration
+//                             less its start, the encoder delay) less the length the player
+//                             decodes
 //   two_frames_ms             the peer: two frames of 1152 samples at 44.1 kHz
 // The cuts are found in the decoded source by their samples, so no figure relies on the frame
 // index that placed them.
@@ -137,14 +138,19 @@ QStringList measureDivide(const QString& source, int count, const QString& folde
     return parts;
 }
 
+// ffprobe's duration is the header's frames in whole; the LAME delay it reads is the start time
+// it reports, so the playing length the headers give is the one less the other.
 void measureHeaderDuration(const QString& output, Figures& figures)
 {
     const Decoded decoded = decode(output);
-    const double headerSeconds =
-        runTool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
-                            "default=nw=1:nk=1", output})
-            .trimmed()
-            .toDouble();
+    double headerSeconds = 0;
+    const QString fields = runTool("ffprobe", {"-v", "error", "-show_entries",
+                                               "format=duration,start_time", "-of",
+                                               "default=nw=1", output});
+    for (const QString& line : fields.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const double seconds = line.section(QLatin1Char('='), 1).toDouble();
+        headerSeconds += line.startsWith(QLatin1String("start_time=")) ? -seconds : seconds;
+    }
     figures.headerDuration = std::max(
         figures.headerDuration, std::abs(headerSeconds * 1000 - decoded.ms(decoded.length())));
 }
