@@ -104,9 +104,9 @@ std::optional<Body> bodyOf(QByteArrayView tag)
         return std::nullopt;
     // Version 2.4 unsynchronises frame by frame, which the frames' own flags tell; before that
     // the whole tag is unsynchronised.
-    const QByteArrayView stored = tag.sliced(HeaderBytes, stated);
-    body.frames = body.major < 4 && (body.flags & UnsynchronisedFlag) ? resynchronised(stored)
-                                                                      : stored.toByteArray();
+    body.stored = tag.sliced(HeaderBytes, stated);
+    if (body.major < 4 && (body.flags & UnsynchronisedFlag))
+        body.resynchronised = resynchronised(body.stored);
     return body;
 }
 

@@ -39,12 +39,21 @@ std::optional<qsizetype> extendedHeaderBytes(QByteArrayView body, int major);
 
 // The tag's body (after the header, before a footer), resynchronised where the whole tag is
 // unsynchronised, with the version and flags of its header; nothing when it is no tag this
-// program takes apart (another version, compressed 2.2, sizes that do not add up).
+// program takes apart (another version, compressed 2.2, sizes that do not add up). A body that
+// needs no resynchronising is a view of the tag given, which must outlive it: a cover of many
+// megabytes is then not copied to be read.
 struct Body
 {
     int major = 0;
     quint8 flags = 0;
-    QByteArray frames; // the extended header first, when there is one
+    QByteArrayView stored;
+    QByteArray resynchronised;
+
+    // The extended header first, when there is one.
+    QByteArrayView frames() const
+    {
+        return resynchronised.isNull() ? stored : QByteArrayView(resynchronised);
+    }
 };
 std::optional<Body> bodyOf(QByteArrayView tag);
 

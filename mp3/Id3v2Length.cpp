@@ -20,7 +20,7 @@ std::optional<QByteArray> withLengthFrame(QByteArrayView tag, qint64 ms)
     if (!parsed)
         return std::nullopt;
     const int major = parsed->major;
-    const QByteArray& body = parsed->frames;
+    const QByteArrayView body = parsed->frames();
     const qsizetype stated = qsizetype(synchsafe(tag, 6));
 
     qsizetype at = 0;
@@ -38,9 +38,12 @@ std::optional<QByteArray> withLengthFrame(QByteArrayView tag, qint64 ms)
         const qsizetype size = layout.headerBytes + qsizetype(frameContentBytes(body, at, major));
         if (size > body.size() - at)
             return std::nullopt;
-        const QByteArrayView id = QByteArrayView(body).sliced(at, layout.idBytes);
+        const QByteArrayView id = body.sliced(at, layout.idBytes);
         const bool isLength = id == (major == 2 ? "TLE" : "TLEN");
-        frames += isLength ? lengthFrame(major, ms) : body.mid(at, size);
+        if (isLength)
+            frames += lengthFrame(major, ms);
+        else
+            frames += body.sliced(at, size);
         found = found || isLength;
         at += size;
     }

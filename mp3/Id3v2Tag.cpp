@@ -72,7 +72,7 @@ std::optional<Id3v2Tag> Id3v2Tag::parse(QByteArrayView tag)
     if (!body)
         return std::nullopt;
     Id3v2Tag parsed(body->major);
-    const QByteArray& bytes = body->frames;
+    const QByteArrayView bytes = body->frames();
     qsizetype at = 0;
     if (body->major >= 3 && (body->flags & ExtendedHeaderFlag)) {
         // Only its size is needed here: what it tells is dropped with it.
@@ -87,14 +87,14 @@ std::optional<Id3v2Tag> Id3v2Tag::parse(QByteArrayView tag)
         if (content > bytes.size() - at - layout.headerBytes)
             return std::nullopt;
         Id3v2Frame frame;
-        frame.id = bytes.mid(at, layout.idBytes);
+        frame.id = bytes.sliced(at, layout.idBytes).toByteArray();
         if (body->major > 2)
-            frame.flags = bytes.mid(at + 8, 2);
+            frame.flags = bytes.sliced(at + 8, 2).toByteArray();
         // A 2.4 header that says every frame is unsynchronised no longer stands in front of
         // them: each frame says so itself.
         if (body->major == 4 && (body->flags & UnsynchronisedFlag))
             frame.flags[1] = char(quint8(frame.flags[1]) | frameUnsynchronised24);
-        frame.content = bytes.mid(at + layout.headerBytes, content);
+        frame.content = bytes.sliced(at + layout.headerBytes, content).toByteArray();
         parsed.m_frames.append(frame);
         at += layout.headerBytes + content;
     }

@@ -7,7 +7,6 @@
 #include "surgery/CutOrDivide.h"
 #include "surgery/PartBoundaries.h"
 #include "surgery/PartNames.h"
-#include "surgery/PartTags.h"
 #include "surgery/SampleExactStretch.h"
 #include "surgery/TrueHeaderOutput.h"
 #include "surgery/UnreadTag.h"
@@ -229,6 +228,15 @@ QList<qint64> sampleBoundaries(const DivideRequest& request, const Mp3FrameIndex
     return boundaries;
 }
 
+// The other ways than a cue sheet's name their parts after the source's title or artist where
+// the pattern asks for them.
+bool namesTakeTheTag(const DivideRequest& request)
+{
+    const QString pattern = namePatternOf(request);
+    return request.mode != DivideMode::CueSheet &&
+           (pattern.contains(QStringLiteral("%t")) || pattern.contains(QStringLiteral("%a")));
+}
+
 // A cue sheet's parts take their tracks' titles; the other ways' the source's, read only when
 // their pattern asks for it.
 QStringList targetNames(const DivideRequest& request, const DividePlan& plan)
@@ -237,10 +245,9 @@ QStringList targetNames(const DivideRequest& request, const DividePlan& plan)
     if (request.mode == DivideMode::CueSheet)
         return cuePartNames(request.folder, plan.cue, pattern);
     const int parts = int(plan.boundaries.size() - 1);
-    if (!pattern.contains(QStringLiteral("%t")) && !pattern.contains(QStringLiteral("%a")))
+    if (!plan.tags)
         return partFileNames(request.folder, parts, pattern);
-    const PartTags source(plan.source);
-    return partFileNames(request.folder, parts, pattern, source.title(), source.artist());
+    return partFileNames(request.folder, parts, pattern, plan.tags->title(), plan.tags->artist());
 }
 
 } // namespace
@@ -269,7 +276,7 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, Pro
 {
     checkValues(request);
     const qint64 length = sourceLengthFor(QStringLiteral("divide"), request.source, files);
-    DividePlan plan{AudioTimes(request.source, 0, bar), {}, {}, {}, {}, request.tagParts, {}};
+    DividePlan plan{AudioTimes(request.source, 0, bar), {}, {}, {}, {}, request.tagParts, {}, {}};
     const Mp3FrameIndex& index = plan.source.index();
     const bool byFrames = request.mode != DivideMode::EqualParts || request.nearPauseSeconds;
     if (byFrames && !index.isMp3())
@@ -306,21 +313,21 @@ DividePlan planDivide(const DivideRequest& request, const ChunkFiles& files, Pro
         plan.sampleBoundaries =
             sampleBoundaries(request, index, startSamples(request, index, starts, plan.cue.tracks));
     }
+    const bool tagged = plan.tagParts && plan.source.isMp3();
+    if (tagged || namesTakeTheTag(request))
+        plan.tags.emplace(plan.source);
     plan.targets = targetNames(request, plan);
     refuseClashingNames(request.source, plan.targets);
-    if (plan.tagParts && plan.source.isMp3()) {
-        const QString unread = unreadTagNote(request.source, UnreadTagFate::LeftOut);
-        if (!unread.isEmpty())
-            plan.note += (plan.note.isEmpty() ? QString() : QStringLiteral("\n")) + unread;
+    if (tagged && plan.tags->sourceTagUnread()) {
+        plan.note += (plan.note.isEmpty() ? QString() : QStringLiteral("\n")) +
+                     unreadTagLine(request.source, UnreadTagFate::LeftOut);
     }
     return plan;
 }
 
 void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& files)
 {
-    std::optional<PartTags> tags;
-    if (plan.tagParts && plan.source.isMp3())
-        tags.emplace(plan.source);
+    const PartTags* tags = plan.tagParts && plan.source.isMp3() ? &*plan.tags : nullptr;
     const int parts = int(plan.boundaries.size() - 1);
     // Every chunk of every part moves the bar.
     CopyPlan copy;
@@ -342,7 +349,7 @@ void writeDivide(const DividePlan& plan, ProgressSink& bar, const ChunkFiles& fi
         copy.outputs.push_back(
             {plan.targets[part - 1], tags ? truePieces(
                                                 {stretch}, SourceTags::Replaced,
-                                                [&tags, part, parts, cue](qint64 lengthMs) {
+                                                [tags, part, parts, cue](qint64 lengthMs) {
                                                     return tags->tagOf(part, parts, lengthMs, cue);
                                                 },
                                                 edges)

@@ -5,6 +5,7 @@
 #include "surgery/CueSheet.h"
 #include "surgery/Edges.h"
 #include "surgery/PartNames.h"
+#include "surgery/PartTags.h"
 #include "surgery/Pauses.h"
 
 #include <QList>
@@ -59,6 +60,9 @@ struct DividePlan
     QStringList targets; // the part files, in order
     CueSheet cue;        // CueSheet: the album, and the track of each part
     bool tagParts = true;
+    // Taken from the source's tag once: the parts' tags, and the title and artist their names
+    // may take. Absent where neither is asked for.
+    std::optional<PartTags> tags;
     // What the closing message adds: how many boundaries found no pause to move to (nothing when
     // every one did, or none was to move); on a line of its own, that the source's tag could not
     // be read and the parts got a new one (see unreadTagNote).

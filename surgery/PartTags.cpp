@@ -11,15 +11,13 @@ namespace {
 // A part whose source has no ID3v2 tag gets the version most players read best.
 constexpr int newTagVersion = 3;
 
-Id3v2Tag sourceTag(const AudioTimes& source)
+// The first leading ID3v2 tag taken apart; nothing when it cannot be, a new tag when there is
+// none.
+std::optional<Id3v2Tag> sourceTag(const AudioTimes& source)
 {
     for (const Mp3Tag& tag : source.index().tags().leading) {
-        if (tag.kind != Mp3TagKind::Id3v2)
-            continue;
-        const QByteArray bytes = ByteWindow(source.file()).copy(tag.offset, tag.size);
-        if (std::optional<Id3v2Tag> parsed = Id3v2Tag::parse(bytes))
-            return *parsed;
-        break;
+        if (tag.kind == Mp3TagKind::Id3v2)
+            return Id3v2Tag::parse(ByteWindow(source.file()).copy(tag.offset, tag.size));
     }
     return Id3v2Tag(newTagVersion);
 }
@@ -41,8 +39,12 @@ void setAlbumFields(Id3v2Tag& tag, const CueSheet& sheet)
 
 } // namespace
 
-PartTags::PartTags(const AudioTimes& source) : m_tag(sourceTag(source))
+PartTags::PartTags(const AudioTimes& source) : m_tag(newTagVersion)
 {
+    if (std::optional<Id3v2Tag> tag = sourceTag(source))
+        m_tag = std::move(*tag);
+    else
+        m_sourceTagUnread = true;
     m_title = m_tag.text(Id3v2Text::Title);
     if (m_title.isEmpty())
         m_title = QFileInfo(source.file()).completeBaseName();

@@ -22,11 +22,15 @@ public:
 
     QByteArray tagOf(int part, int parts, qint64 lengthMs, const CueSheet* sheet = nullptr) const;
 
+    // The source has a leading ID3v2 tag that cannot be taken apart: the parts' tags are new.
+    bool sourceTagUnread() const { return m_sourceTagUnread; }
+
     // The source's title and artist, as the parts' names take them.
     const QString& title() const { return m_title; }
     QString artist() const { return m_tag.text(Id3v2Text::Performer); }
 
 private:
     Id3v2Tag m_tag;
+    bool m_sourceTagUnread = false;
     QString m_title;
 };

@@ -12,9 +12,14 @@ QString unreadTagNote(const QString& file, UnreadTagFate fate)
             continue;
         if (Id3v2Tag::parse(window.copy(tag.offset, tag.size)))
             return {};
-        return QStringLiteral("The tag of \"%1\" could not be read; it was %2.")
-            .arg(file, fate == UnreadTagFate::Carried ? QStringLiteral("carried as it was")
-                                                      : QStringLiteral("left out"));
+        return unreadTagLine(file, fate);
     }
     return {};
+}
+
+QString unreadTagLine(const QString& file, UnreadTagFate fate)
+{
+    return QStringLiteral("The tag of \"%1\" could not be read; it was %2.")
+        .arg(file, fate == UnreadTagFate::Carried ? QStringLiteral("carried as it was")
+                                                  : QStringLiteral("left out"));
 }

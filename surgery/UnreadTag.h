@@ -14,3 +14,6 @@ enum class UnreadTagFate
 // apart: `The tag of "x.mp3" could not be read; it was left out.` (or `... carried as it was.`);
 // empty when it has none or it can be read.
 QString unreadTagNote(const QString& file, UnreadTagFate fate);
+
+// That line, for a file whose tag is known not to be read.
+QString unreadTagLine(const QString& file, UnreadTagFate fate);
