@@ -121,7 +121,8 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("edges");
         addSourceRows([](const QString& name) {
-            for (const QString edges : {"mid-frame", "frame boundary", "whole file"})
+            for (const QString edges :
+                 {"mid-frame", "frame boundary", "whole file", "within the first and last frames"})
                 QTest::newRow(qPrintable(name + ", " + edges)) << name << edges;
         });
     }
@@ -142,12 +143,50 @@ private slots:
         } else if (edges == "frame boundary") {
             start = index.frameStartSample(60);
             end = index.frameStartSample(120);
+        } else if (edges == "within the first and last frames") {
+            start = 100;
+            end = length - 100;
         }
         const QString target = freshFolder(m_dir.path()) + "/cut.mp3";
         RecordingProgress bar;
         CutSamples(times, target, {start, end, index.sampleRate()}, bar);
         checkDecodes(from, {target}, start, end);
         QCOMPARE(Mp3FrameIndex::ofFile(target).lengthSamples(), end - start);
+    }
+
+    // A cut shorter than a frame starts and ends in the same frame. libmpg123 plays it exactly;
+    // ffmpeg 5.1 drops what is left of the start's trim at a packet that also carries trimming
+    // at the end, so it plays the frame's samples before the mark too.
+    void cutsShorterThanAFrame_data()
+    {
+        QTest::addColumn<QString>("source");
+        addSourceRows([](const QString& name) { QTest::newRow(qPrintable(name)) << name; });
+    }
+
+    void cutsShorterThanAFrame()
+    {
+        QFETCH(QString, source);
+        const Known& from = known(source);
+        const AudioTimes times(from.path, 0);
+        const Mp3FrameIndex& index = times.index();
+        const qint64 start = index.frameStartSample(40) + index.samplesPerFrame() / 2;
+        const qint64 end = start + index.samplesPerFrame() / 4;
+        const QString target = freshFolder(m_dir.path()) + "/cut.mp3";
+        RecordingProgress bar;
+        CutSamples(times, target, {start, end, index.sampleRate()}, bar);
+        QCOMPARE(Mp3FrameIndex::ofFile(target).lengthSamples(), end - start);
+        const int channels = from.ffmpeg.channels;
+        const DecodedAudio own = decodeMp3File(target);
+        QCOMPARE(qint64(own.samples.size()), (end - start) * channels);
+        const QString ownDifference =
+            firstDifference(own.samples.data(), from.libmpg123.samples.data() + start * channels,
+                            (end - start) * channels, channels, 1);
+        QVERIFY2(ownDifference.isEmpty(), qPrintable("libmpg123: " + ownDifference));
+        QVERIFY2(EdgeSources::mpg123Complaints(target).isEmpty(),
+                 qPrintable(EdgeSources::mpg123Complaints(target).join(u'\n')));
+        QEXPECT_FAIL("", "ffmpeg 5.1 plays the frame's samples before the mark", Continue);
+        QCOMPARE(qint64(EdgeSources::ffmpegDecode(target).samples.size()),
+                 (end - start) * channels);
     }
 
     void partsInARowGiveTheSource_data()
