@@ -1,4 +1,5 @@
 #include "FuzzTargets.h"
+#include "UntrueFrameCount.h"
 #include "mp3/ByteWindow.h"
 #include "mp3/Mp3FastScan.h"
 #include "mp3/Mp3InfoFrame.h"
@@ -38,9 +39,10 @@ QString differences(const Mp3FastScan& fast, const Mp3StreamScan& library)
     return {};
 }
 
-// A scan stopped after a time: the first frames of the whole scan, on the same clock, up to the
-// frame after the one holding that time.
-QString stoppedDifferences(const Mp3FastScan& stopped, const Mp3FastScan& whole, qint64 ms)
+// A scan stopped after a time: the first frames of the whole scan, on the same clock (unless the
+// header frame counts frames that are not there), up to the frame after the one holding that time.
+QString stoppedDifferences(const Mp3FastScan& stopped, const Mp3FastScan& whole, qint64 ms,
+                           bool untrueCount)
 {
     if (stopped.reachedEnd)
         return stopped.frames.size() == whole.frames.size() &&
@@ -48,7 +50,7 @@ QString stoppedDifferences(const Mp3FastScan& stopped, const Mp3FastScan& whole,
                    ? QString()
                    : QStringLiteral("a scan to %1 ms that reached the end differs").arg(ms);
     if (stopped.frames.size() >= whole.frames.size() ||
-        stopped.skippedSamples != whole.skippedSamples)
+        (stopped.skippedSamples != whole.skippedSamples && !untrueCount))
         return QStringLiteral("a scan to %1 ms reads %2 of %3 frames, its clock starting after "
                               "%4 samples against %5")
             .arg(ms)
@@ -102,12 +104,14 @@ QString fuzzFastScan(QByteArrayView input)
             .arg(fast->frames.size());
     if (QString fault = differences(*fast, *library); !fault.isEmpty())
         return fault;
+    const bool untrueCount = countsMissingFrames(bytes, qint64(fast->frames.size()));
     const qint64 lengthMs = fast->lengthSamples * 1000 / fast->sampleRate;
     for (const qint64 ms : {qint64(0), lengthMs / 3, lengthMs - 1}) {
         const std::optional<Mp3FastScan> stopped = fastScanMp3Stream(file, tags, ms);
         if (!stopped)
             return QStringLiteral("a scan to %1 ms refuses what the whole scan takes").arg(ms);
-        if (QString fault = stoppedDifferences(*stopped, *fast, ms); !fault.isEmpty())
+        if (QString fault = stoppedDifferences(*stopped, *fast, ms, untrueCount);
+            !fault.isEmpty())
             return fault;
     }
     return {};

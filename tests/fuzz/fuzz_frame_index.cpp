@@ -1,4 +1,5 @@
 #include "FuzzTargets.h"
+#include "UntrueFrameCount.h"
 #include "mp3/ByteWindow.h"
 #include "surgery/PartBoundaries.h"
 
@@ -139,7 +140,8 @@ QString checkBoundaries(const Mp3FrameIndex& index)
     return {};
 }
 
-// An index read up to a time, where it stops early, agrees with the whole one up to there.
+// An index read up to a time, where it stops early, agrees with the whole one up to there: its
+// frames, and its clock unless the header frame counts frames that are not there.
 QString checkPrefix(const Mp3FrameIndex& index, QByteArrayView input)
 {
     const qint64 ms = index.lengthMs() / 2;
@@ -147,8 +149,10 @@ QString checkPrefix(const Mp3FrameIndex& index, QByteArrayView input)
     const Mp3FrameIndex prefix = Mp3FrameIndex::of(window, ms);
     if (!prefix.isMp3() || prefix.isComplete())
         return {};
-    if (prefix.skippedSamples() != index.skippedSamples() ||
-        prefix.frames().size() > index.frames().size() || prefix.byteAtMs(ms) != index.byteAtMs(ms))
+    const bool sameClock = prefix.skippedSamples() == index.skippedSamples() &&
+                           prefix.byteAtMs(ms) == index.byteAtMs(ms);
+    if ((!sameClock && !countsMissingFrames(input, qint64(index.frames().size()))) ||
+        prefix.frames().size() > index.frames().size())
         return QStringLiteral("read up to %1 ms, the index skips %2 samples and places it at byte "
                               "%3; read whole, %4 and byte %5")
             .arg(ms)
