@@ -14,6 +14,12 @@ int primingFrames(const Mp3FrameHeader& header)
     return header.version() == MpegVersion::Mpeg1 ? 1 : 2;
 }
 
+// ffmpeg takes a file for MP3 without a warning only where it finds seven frames in a row at its
+// start, the header frame and the carrier among them.
+constexpr qint64 framesFfmpegTrusts = 7;
+// The most samples the header's delay and padding fields (12 bits each) can drop.
+constexpr qint64 mostTrimmedSamples = 4095;
+
 } // namespace
 
 bool trimsToTheSample(const AudioTimes& source)
@@ -34,29 +40,54 @@ SampleExactStretch sampleExactStretch(const AudioTimes& source, qint64 start, qi
     const Mp3FrameHeader format = frames.front().header();
 
     const qint64 heard = std::min(rawStart / perFrame, lastFrame);
-    const qint64 firstKept = std::max<qint64>(0, heard - primingFrames(format));
+    qint64 firstKept = std::max<qint64>(0, heard - primingFrames(format));
     // ffmpeg trims the start and the end in different frames only: an output heard within one
     // frame keeps the next one too, where there is one.
-    const qint64 lastKept =
-        std::clamp(std::max(rawLast / perFrame, heard + 1), firstKept, lastFrame);
+    qint64 lastKept = std::clamp(std::max(rawLast / perFrame, heard + 1), firstKept, lastFrame);
 
     ByteWindow file(source.file());
-    const Mp3Frame& first = frames[size_t(firstKept)];
-    const std::optional<Mp3SideInfo> side = readSideInfo(file.copy(first.offset, first.size));
-    const int borrowed = side ? side->mainDataBegin : 0;
+    // The bytes the first frame kept borrows from the frames before it.
+    const auto borrowedBy = [&](qint64 frame) {
+        const Mp3Frame& first = frames[size_t(frame)];
+        const std::optional<Mp3SideInfo> side = readSideInfo(file.copy(first.offset, first.size));
+        return side ? side->mainDataBegin : 0;
+    };
     // Samples the output decodes before its first heard one: the decoder's own delay must fit in
     // them, or a silent frame goes in front to make room.
-    const qint64 lead = rawStart - firstKept * perFrame;
-
-    SampleExactStretch exact;
-    if (borrowed > 0 || lead < decoderDelaySamples)
-        exact.edges.carrier =
-            carrierFrame(first.header(), reservoirBefore(file, frames, firstKept, borrowed));
-    const qint64 carriers = exact.edges.carrier.isEmpty() ? 0 : 1;
+    const auto leadOf = [&](qint64 firstFrame) { return rawStart - firstFrame * perFrame; };
+    const auto carriersOf = [&](qint64 firstFrame) {
+        return borrowedBy(firstFrame) > 0 || leadOf(firstFrame) < decoderDelaySamples ? 1 : 0;
+    };
     // Both gapless decoders drop their own delay besides the header's.
-    exact.edges.delay = int(lead + carriers * perFrame - decoderDelaySamples);
-    exact.edges.padding =
-        int(std::max<qint64>(0, (lastKept + 1) * perFrame - 1 - rawLast + decoderDelaySamples));
+    const auto delayOf = [&](qint64 firstFrame, int carriers) {
+        return leadOf(firstFrame) + carriers * perFrame - decoderDelaySamples;
+    };
+    const auto paddingOf = [&](qint64 lastFrameKept) {
+        return std::max<qint64>(0, (lastFrameKept + 1) * perFrame - 1 - rawLast +
+                                       decoderDelaySamples);
+    };
+    int carriers = carriersOf(firstKept);
+    // A short output keeps frames after its last heard one, else before its first, until ffmpeg
+    // trusts it, as far as the header can drop what they play.
+    while (1 + carriers + lastKept - firstKept + 1 < framesFfmpegTrusts) {
+        if (lastKept < lastFrame && paddingOf(lastKept + 1) <= mostTrimmedSamples) {
+            ++lastKept;
+            continue;
+        }
+        const int carriersBefore = firstKept > 0 ? carriersOf(firstKept - 1) : 0;
+        if (firstKept == 0 || delayOf(firstKept - 1, carriersBefore) > mostTrimmedSamples)
+            break;
+        --firstKept;
+        carriers = carriersBefore;
+    }
+
+    const Mp3Frame& first = frames[size_t(firstKept)];
+    SampleExactStretch exact;
+    if (carriers > 0)
+        exact.edges.carrier = carrierFrame(
+            first.header(), reservoirBefore(file, frames, firstKept, borrowedBy(firstKept)));
+    exact.edges.delay = int(delayOf(firstKept, carriers));
+    exact.edges.padding = int(paddingOf(lastKept));
     exact.edges.lengthSamples = end - start;
     const bool toTheEnd = withTrailingTags && lastKept == lastFrame;
     exact.stretch = {&source, first.offset,

@@ -156,9 +156,10 @@ QString writeJingle(const QString& folder, const QStringList& lameOptions)
 Decoded ffmpegDecode(const QString& path)
 {
     QProcess ffmpeg;
-    // Told that it is MP3: the probe of a file of a few frames warns that it might not be.
+    // Left to find the format itself, as people run it: it warns of a file of fewer than seven
+    // frames that it might not be MP3.
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "warning", "-nostdin", "-f", "mp3", "-i", path, "-f", "s16le", "-"});
+                 {"-v", "warning", "-nostdin", "-i", path, "-f", "s16le", "-"});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         qFatal("ffmpeg could not decode %s (scripts/install-deps installs it): %s",
                qPrintable(path), ffmpeg.readAllStandardError().constData());

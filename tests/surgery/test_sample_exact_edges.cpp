@@ -122,7 +122,8 @@ private slots:
         QTest::addColumn<QString>("edges");
         addSourceRows([](const QString& name) {
             for (const QString edges :
-                 {"mid-frame", "frame boundary", "whole file", "within the first and last frames"})
+                 {"mid-frame", "frame boundary", "whole file", "within the first and last frames",
+                  "a frame and a half"})
                 QTest::newRow(qPrintable(name + ", " + edges)) << name << edges;
         });
     }
@@ -146,6 +147,11 @@ private slots:
         } else if (edges == "within the first and last frames") {
             start = 100;
             end = length - 100;
+        } else if (edges == "a frame and a half") {
+            // Too few frames for ffmpeg to take it for MP3 without a warning, unless some are
+            // kept beyond the mark.
+            start = index.frameStartSample(40) + index.samplesPerFrame() / 2;
+            end = start + index.samplesPerFrame() * 3 / 2;
         }
         const QString target = freshFolder(m_dir.path()) + "/cut.mp3";
         RecordingProgress bar;
@@ -184,9 +190,10 @@ private slots:
         QVERIFY2(ownDifference.isEmpty(), qPrintable("libmpg123: " + ownDifference));
         QVERIFY2(EdgeSources::mpg123Complaints(target).isEmpty(),
                  qPrintable(EdgeSources::mpg123Complaints(target).join(u'\n')));
+        const EdgeSources::Decoded ffmpeg = EdgeSources::ffmpegDecode(target);
+        QVERIFY2(ffmpeg.warnings.isEmpty(), qPrintable(ffmpeg.warnings.join(u'\n')));
         QEXPECT_FAIL("", "ffmpeg 5.1 plays the frame's samples before the mark", Continue);
-        QCOMPARE(qint64(EdgeSources::ffmpegDecode(target).samples.size()),
-                 (end - start) * channels);
+        QCOMPARE(qint64(ffmpeg.samples.size()), (end - start) * channels);
     }
 
     void partsInARowGiveTheSource_data()
