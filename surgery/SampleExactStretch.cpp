@@ -41,9 +41,7 @@ SampleExactStretch sampleExactStretch(const AudioTimes& source, qint64 start, qi
 
     const qint64 heard = std::min(rawStart / perFrame, lastFrame);
     qint64 firstKept = std::max<qint64>(0, heard - primingFrames(format));
-    // ffmpeg trims the start and the end in different frames only: an output heard within one
-    // frame keeps the next one too, where there is one.
-    qint64 lastKept = std::clamp(std::max(rawLast / perFrame, heard + 1), firstKept, lastFrame);
+    qint64 lastKept = std::clamp(rawLast / perFrame, firstKept, lastFrame);
 
     ByteWindow file(source.file());
     // The bytes the first frame kept borrows from the frames before it.
