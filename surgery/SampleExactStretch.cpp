@@ -44,7 +44,7 @@ SampleExactStretch sampleExactStretch(const AudioTimes& source, qint64 start, qi
     qint64 lastKept = std::clamp(rawLast / perFrame, firstKept, lastFrame);
 
     ByteWindow file(source.file());
-    // The bytes the first frame kept borrows from the frames before it.
+    // The bytes a frame borrows from the frames before it, when it is the first one kept.
     const auto borrowedBy = [&](qint64 frame) {
         const Mp3Frame& first = frames[size_t(frame)];
         const std::optional<Mp3SideInfo> side = readSideInfo(file.copy(first.offset, first.size));
@@ -53,38 +53,41 @@ SampleExactStretch sampleExactStretch(const AudioTimes& source, qint64 start, qi
     // Samples the output decodes before its first heard one: the decoder's own delay must fit in
     // them, or a silent frame goes in front to make room.
     const auto leadOf = [&](qint64 firstFrame) { return rawStart - firstFrame * perFrame; };
-    const auto carriersOf = [&](qint64 firstFrame) {
-        return borrowedBy(firstFrame) > 0 || leadOf(firstFrame) < decoderDelaySamples ? 1 : 0;
+    const auto carriersOf = [&](qint64 firstFrame, int borrowed) {
+        return borrowed > 0 || leadOf(firstFrame) < decoderDelaySamples ? 1 : 0;
     };
     // Both gapless decoders drop their own delay besides the header's.
-    const auto delayOf = [&](qint64 firstFrame, int carriers) {
-        return leadOf(firstFrame) + carriers * perFrame - decoderDelaySamples;
+    const auto delayOf = [&](qint64 firstFrame, int borrowed) {
+        return leadOf(firstFrame) + carriersOf(firstFrame, borrowed) * perFrame -
+               decoderDelaySamples;
     };
     const auto paddingOf = [&](qint64 lastFrameKept) {
-        return std::max<qint64>(0, (lastFrameKept + 1) * perFrame - 1 - rawLast +
-                                       decoderDelaySamples);
+        return std::max<qint64>(0,
+                                (lastFrameKept + 1) * perFrame - 1 - rawLast + decoderDelaySamples);
     };
-    int carriers = carriersOf(firstKept);
+    int borrowed = borrowedBy(firstKept);
     // A short output keeps frames after its last heard one, else before its first, until ffmpeg
     // trusts it, as far as the header can drop what they play.
-    while (1 + carriers + lastKept - firstKept + 1 < framesFfmpegTrusts) {
+    while (1 + carriersOf(firstKept, borrowed) + lastKept - firstKept + 1 < framesFfmpegTrusts) {
         if (lastKept < lastFrame && paddingOf(lastKept + 1) <= mostTrimmedSamples) {
             ++lastKept;
             continue;
         }
-        const int carriersBefore = firstKept > 0 ? carriersOf(firstKept - 1) : 0;
-        if (firstKept == 0 || delayOf(firstKept - 1, carriersBefore) > mostTrimmedSamples)
+        if (firstKept == 0)
+            break;
+        const int borrowedBefore = borrowedBy(firstKept - 1);
+        if (delayOf(firstKept - 1, borrowedBefore) > mostTrimmedSamples)
             break;
         --firstKept;
-        carriers = carriersBefore;
+        borrowed = borrowedBefore;
     }
 
     const Mp3Frame& first = frames[size_t(firstKept)];
     SampleExactStretch exact;
-    if (carriers > 0)
-        exact.edges.carrier = carrierFrame(
-            first.header(), reservoirBefore(file, frames, firstKept, borrowedBy(firstKept)));
-    exact.edges.delay = int(delayOf(firstKept, carriers));
+    if (carriersOf(firstKept, borrowed) > 0)
+        exact.edges.carrier =
+            carrierFrame(first.header(), reservoirBefore(file, frames, firstKept, borrowed));
+    exact.edges.delay = int(delayOf(firstKept, borrowed));
     exact.edges.padding = int(paddingOf(lastKept));
     exact.edges.lengthSamples = end - start;
     const bool toTheEnd = withTrailingTags && lastKept == lastFrame;

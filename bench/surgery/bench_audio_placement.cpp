@@ -144,9 +144,9 @@ void measureHeaderDuration(const QString& output, Figures& figures)
 {
     const Decoded decoded = decode(output);
     double headerSeconds = 0;
-    const QString fields = runTool("ffprobe", {"-v", "error", "-show_entries",
-                                               "format=duration,start_time", "-of",
-                                               "default=nw=1", output});
+    const QString fields =
+        runTool("ffprobe", {"-v", "error", "-show_entries", "format=duration,start_time", "-of",
+                            "default=nw=1", output});
     for (const QString& line : fields.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const double seconds = line.section(QLatin1Char('='), 1).toDouble();
         headerSeconds += line.startsWith(QLatin1String("start_time=")) ? -seconds : seconds;

@@ -110,8 +110,7 @@ QString fuzzFastScan(QByteArrayView input)
         const std::optional<Mp3FastScan> stopped = fastScanMp3Stream(file, tags, ms);
         if (!stopped)
             return QStringLiteral("a scan to %1 ms refuses what the whole scan takes").arg(ms);
-        if (QString fault = stoppedDifferences(*stopped, *fast, ms, untrueCount);
-            !fault.isEmpty())
+        if (QString fault = stoppedDifferences(*stopped, *fast, ms, untrueCount); !fault.isEmpty())
             return fault;
     }
     return {};

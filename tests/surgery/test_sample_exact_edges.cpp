@@ -121,9 +121,8 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("edges");
         addSourceRows([](const QString& name) {
-            for (const QString edges :
-                 {"mid-frame", "frame boundary", "whole file", "within the first and last frames",
-                  "a frame and a half"})
+            for (const QString edges : {"mid-frame", "frame boundary", "whole file",
+                                        "within the first and last frames", "a frame and a half"})
                 QTest::newRow(qPrintable(name + ", " + edges)) << name << edges;
         });
     }
@@ -188,8 +187,8 @@ private slots:
             firstDifference(own.samples.data(), from.libmpg123.samples.data() + start * channels,
                             (end - start) * channels, channels, 1);
         QVERIFY2(ownDifference.isEmpty(), qPrintable("libmpg123: " + ownDifference));
-        QVERIFY2(EdgeSources::mpg123Complaints(target).isEmpty(),
-                 qPrintable(EdgeSources::mpg123Complaints(target).join(u'\n')));
+        const QStringList complaints = EdgeSources::mpg123Complaints(target);
+        QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(u'\n')));
         const EdgeSources::Decoded ffmpeg = EdgeSources::ffmpegDecode(target);
         QVERIFY2(ffmpeg.warnings.isEmpty(), qPrintable(ffmpeg.warnings.join(u'\n')));
         QEXPECT_FAIL("", "ffmpeg 5.1 plays the frame's samples before the mark", Continue);
