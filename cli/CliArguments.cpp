@@ -9,9 +9,11 @@
 
 namespace {
 
-const QStringList valueOptions{"--from",     "--to",   "--parts",     "--at",
-                               "--length",   "--cue",  "--level",     "--min-pause",
-                               "--min-part", "--name", "--near-pause"};
+const QStringList valueOptions{"--from",       "--to",    "--parts",     "--at",       "--length",
+                               "--cue",        "--level", "--min-pause", "--min-part", "--name",
+                               "--near-pause", "--range", "--ranges"};
+// Value options that may be given more than once, each value kept.
+const QStringList repeatedOptions{"--range"};
 // Options that take no value, beside those of every job.
 const QStringList flagOptions{"--at-pauses", "--no-tags", "--snap", "--keep-frames"};
 
@@ -21,7 +23,8 @@ struct Job
     CliCommand command;
     QStringList needed;  // every one of them is needed
     QStringList allowed; // these may be given too
-    QString files;       // the two names it takes, for the message when they are not given
+    QString files;       // the names it takes, for the message when they are not given
+    qsizetype nameCount = 2;
 };
 
 // A divide takes exactly one of its modes.
@@ -36,6 +39,8 @@ const QList<Job> jobs{
                                "--no-tags", "--keep-frames"},
      "IN.mp3 and FOLDER"},
     {"join", CliCommand::Join, {"--at"}, {}, "FILE1.mp3 and FILE2.mp3"},
+    {"remove", CliCommand::Remove, {}, {"--range", "--ranges", "--snap"}, "IN.mp3 and OUT.mp3"},
+    {"restore", CliCommand::Restore, {}, {}, "FILE", 1},
 };
 
 const QString timeForms = QStringLiteral("give seconds (75, 75.5), minutes and seconds (1:15, "
@@ -46,6 +51,7 @@ struct Scanned
 {
     QStringList names;
     QMap<QString, QString> values;
+    QMap<QString, QStringList> repeated; // of repeatedOptions, every value in order
     QStringList flags;
     bool help = false;
     bool version = false;
@@ -102,7 +108,11 @@ Scanned scan(const QStringList& arguments)
                 fail(QStringLiteral("%1 needs a value").arg(name));
                 continue;
             }
-            if (scanned.values.contains(name))
+            // Every value of a repeated option counts; the last one also stands in values, where
+            // the job's options are checked.
+            if (repeatedOptions.contains(name))
+                scanned.repeated[name].append(value);
+            else if (scanned.values.contains(name))
                 fail(QStringLiteral("%1 is given twice").arg(name));
             scanned.values.insert(name, value);
         }
@@ -140,6 +150,29 @@ std::optional<double> levelOption(const QString& text, QString& error)
         return text.toDouble();
     error = QStringLiteral("--level \"%1\" is not a level: give decibels, such as -40").arg(text);
     return std::nullopt;
+}
+
+// A range, FROM-TO, two times of which the second is later.
+std::optional<SecondsRange> rangeOption(const QString& text, QString& error)
+{
+    const QStringList times = text.split(u'-');
+    std::optional<double> from;
+    std::optional<double> to;
+    if (times.size() == 2) {
+        from = parseCliTime(times[0]);
+        to = parseCliTime(times[1]);
+    }
+    if (!from || !to) {
+        error = QStringLiteral("--range \"%1\" is not a range FROM-TO: for each time, %2")
+                    .arg(text, timeForms);
+        return std::nullopt;
+    }
+    if (*to <= *from) {
+        error =
+            QStringLiteral("--range \"%1\" is empty: its end must come after its start").arg(text);
+        return std::nullopt;
+    }
+    return SecondsRange{*from, *to};
 }
 
 // A part's name is a file name in the folder, and each part's differs by its number or title.
@@ -257,8 +290,24 @@ QString readOptions(const Scanned& scanned, CliRequest& request)
         }
         break;
     }
+    case CliCommand::Remove: {
+        for (const QString& text : scanned.repeated.value("--range")) {
+            const std::optional<SecondsRange> range = rangeOption(text, error);
+            if (!range)
+                return error;
+            request.ranges.push_back(*range);
+        }
+        request.rangesFile = scanned.values.value("--ranges");
+        if (request.ranges.empty() && !scanned.values.contains("--ranges"))
+            return QStringLiteral("remove needs --range or --ranges");
+        if (scanned.values.contains("--ranges") && request.rangesFile.isEmpty())
+            return QStringLiteral("--ranges needs the name of a label list");
+        request.snap = scanned.flags.contains("--snap");
+        break;
+    }
     case CliCommand::Help:
     case CliCommand::Version:
+    case CliCommand::Restore:
         break;
     }
     return {};
@@ -311,14 +360,17 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
         }
     }
     const QStringList names = scanned.names.mid(1);
-    if (names.size() != 2) {
-        parsed.error = QStringLiteral("%1 takes two names, %2; %3 given")
-                           .arg(job->name, job->files)
-                           .arg(names.size());
+    if (names.size() != job->nameCount) {
+        parsed.error =
+            QStringLiteral("%1 takes %2 %3, %4; %5 given")
+                .arg(job->name, job->nameCount == 1 ? QStringLiteral("one") : QStringLiteral("two"),
+                     job->nameCount == 1 ? QStringLiteral("name") : QStringLiteral("names"),
+                     job->files)
+                .arg(names.size());
         return parsed;
     }
     request.first = names[0];
-    request.second = names[1];
+    request.second = names.value(1);
     parsed.error = readOptions(scanned, request);
     return parsed;
 }

@@ -2,12 +2,15 @@
 
 #include "base/ClockText.h"
 #include "base/SurgeryError.h"
+#include "cli/LabelList.h"
 #include "mp3/Mp3StreamScan.h"
 #include "surgery/AudioTimes.h"
 #include "surgery/ClosingLines.h"
 #include "surgery/CutOrDivide.h"
 #include "surgery/Join.h"
 #include "surgery/Pauses.h"
+#include "surgery/Remove.h"
+#include "surgery/Restore.h"
 #include "surgery/Trash.h"
 
 #include <QDir>
@@ -180,6 +183,57 @@ JoinOutcome join(const CliRequest& request, ProgressSink& bar, const ChunkFiles&
     return Join(request.first, request.second, at, bar, files);
 }
 
+// The ranges given and listed, at the file's samples: each must lie within the file on the
+// player's clock of whole milliseconds, its end there being the file's end.
+std::vector<SampleRange> sampleRanges(const std::vector<SecondsRange>& ranges,
+                                      const Mp3FrameIndex& index, const QString& file)
+{
+    std::vector<SampleRange> samples;
+    const auto sampleAt = [&index](double seconds) {
+        return std::min(qint64(std::llround(seconds * index.sampleRate())), index.lengthSamples());
+    };
+    for (const SecondsRange& range : ranges) {
+        if (std::round(range.to * 1000) > double(index.lengthMs()))
+            throw SurgeryError(SurgeryError::InvalidArgument,
+                               QStringLiteral("\"%1\" plays for %2; the range %3–%4 runs past "
+                                              "its end.")
+                                   .arg(file, clockTextOfMs(index.lengthMs()),
+                                        clockTextOfMs(qint64(std::round(range.from * 1000))),
+                                        clockTextOfMs(qint64(std::round(range.to * 1000)))));
+        samples.push_back({sampleAt(range.from), sampleAt(range.to)});
+    }
+    return samples;
+}
+
+// Every range is checked before the file's audio is read: a list with a wrong line is refused
+// at once.
+void remove(const CliRequest& request, ProgressSink& bar, const ChunkFiles& files,
+            const std::function<void(const QString&)>& tell)
+{
+    const QString& source = request.first;
+    refuseLosing(request, {request.second});
+    requireReadable(source, files);
+    std::vector<SecondsRange> ranges = request.ranges;
+    if (!request.rangesFile.isEmpty()) {
+        const std::vector<SecondsRange> listed = readLabelList(request.rangesFile, files);
+        ranges.insert(ranges.end(), listed.begin(), listed.end());
+    }
+    const AudioTimes times(source, 0, &bar);
+    if (times.fileSize() == 0)
+        throw unknownPlayLength(source, FileIsEmpty);
+    std::vector<SampleRange> samples;
+    if (times.isMp3())
+        samples = sampleRanges(ranges, times.index(), source);
+    const RemoveOutcome outcome =
+        RemoveRanges(times, request.second, samples, request.snap, bar, files);
+    std::vector<qint64> clicks;
+    for (const qint64 at : outcome.mayClickAt)
+        clicks.push_back(at * 1000 / outcome.rate);
+    for (const QString& line : removeLines(source, request.second, outcome.ranges,
+                                           outcome.removedSamples * 1000 / outcome.rate, clicks))
+        tell(line);
+}
+
 void tellUnlessEmpty(const QString& news, const std::function<void(const QString&)>& tell)
 {
     if (!news.isEmpty())
@@ -251,6 +305,12 @@ void runCliJob(const CliRequest& request, ProgressSink& bar, const ChunkFiles& f
             tell(line);
         break;
     }
+    case CliCommand::Remove:
+        remove(request, bar, files, tell);
+        break;
+    case CliCommand::Restore:
+        tell(restoredLine(restoreFromTrash(request.first, files)));
+        break;
     case CliCommand::Help:
     case CliCommand::Version:
         break;

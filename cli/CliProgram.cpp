@@ -82,6 +82,8 @@ int runCliProgram(const QStringList& arguments, IoFaults* faults)
     case CliCommand::Cut:
     case CliCommand::Divide:
     case CliCommand::Join:
+    case CliCommand::Remove:
+    case CliCommand::Restore:
         break;
     }
     return runJob(parsed.request, faults);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 // What one run of the command-line tool is asked to do.
 enum class CliCommand
@@ -13,6 +14,8 @@ enum class CliCommand
     Cut,
     Divide,
     Join,
+    Remove,
+    Restore,
 };
 
 // Where the join puts file 2.
@@ -23,11 +26,18 @@ enum class JoinPlace
     Time,
 };
 
+// A range to remove, in seconds: from up to to.
+struct SecondsRange
+{
+    double from = 0;
+    double to = 0;
+};
+
 struct CliRequest
 {
     CliCommand command = CliCommand::Help;
-    // cut: the source and the new file; divide: the source and the parts' folder; join: file 1,
-    // which receives the result, and file 2.
+    // cut and remove: the source and the new file; divide: the source and the parts' folder;
+    // join: file 1, which receives the result, and file 2; restore: the file alone.
     QString first;
     QString second;
     double from = 0; // cut, in seconds
@@ -47,6 +57,9 @@ struct CliRequest
     QString partName; // empty for the way's own
     JoinPlace place = JoinPlace::End;
     double at = 0; // join at a time, in seconds
+    // remove: the ranges given one by one, and a label list of more
+    std::vector<SecondsRange> ranges;
+    QString rangesFile;
     bool quiet = false;
     bool replace = false; // files that no trash can take may be replaced
 };

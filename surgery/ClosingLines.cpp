@@ -80,6 +80,35 @@ QStringList joinLines(const QString& file1, bool mayClickWhereItResumes)
     return lines;
 }
 
+QString removedLine(qsizetype ranges, qint64 removedMs, const QString& source,
+                    const QString& target)
+{
+    const QString what =
+        ranges == 1 ? QStringLiteral("1 range") : QStringLiteral("%1 ranges").arg(ranges);
+    const QString removed = QStringLiteral("Removed %1 (%2) from \"%3\"")
+                                .arg(what, clockTextOfMs(removedMs), nameOf(source));
+    const std::optional<qint64> ms = writtenLengthMs(target);
+    if (!ms)
+        return removed + u'.';
+    return removed + QStringLiteral("; \"%1\" plays %2.").arg(nameOf(target), clockTextOfMs(*ms));
+}
+
+QString mayClickAtLine(qint64 ms)
+{
+    return QStringLiteral("The sound may click at %1.").arg(clockTextOfMs(ms));
+}
+
+QStringList removeLines(const QString& source, const QString& target, qsizetype ranges,
+                        qint64 removedMs, const std::vector<qint64>& mayClickAtMs)
+{
+    QStringList lines{removedLine(ranges, removedMs, source, target)};
+    for (const qint64 ms : mayClickAtMs)
+        lines << mayClickAtLine(ms);
+    lines << unreadTagNote(source, UnreadTagFate::Carried);
+    lines.removeAll(QString());
+    return lines;
+}
+
 QString unmovedBoundariesNote(qsizetype unmoved, qsizetype total, const QString& within)
 {
     QString which;

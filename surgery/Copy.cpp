@@ -87,6 +87,37 @@ Piece Piece::made(qint64 size, std::function<Chunk()> make, ChunkBeat beat)
     return piece;
 }
 
+CopyPlan steppedPlan(std::vector<Piece> pieces, const QString& target)
+{
+    qint64 size = 0;
+    for (const Piece& piece : pieces)
+        size += piece.size;
+    CopyPlan plan;
+    Output& output = plan.outputs.emplace_back();
+    output.target = target;
+    if (ChunkSize > size) {
+        for (Piece& piece : pieces)
+            piece.beat = ChunkBeat::Silent;
+        output.pieces = std::move(pieces);
+        plan.last = 100;
+        return plan;
+    }
+    for (Piece& piece : pieces) {
+        const qint64 whole = piece.size / ChunkSize * ChunkSize;
+        if (piece.isHeld() || whole == 0) {
+            piece.beat = ChunkBeat::Silent;
+            output.pieces.push_back(std::move(piece));
+            continue;
+        }
+        output.pieces.push_back(Piece::range(piece.source, piece.start, whole, ChunkBeat::Step));
+        if (whole < piece.size)
+            output.pieces.push_back(Piece::range(piece.source, piece.start + whole,
+                                                 piece.size - whole, ChunkBeat::Silent));
+    }
+    plan.share = 100;
+    return plan;
+}
+
 void runCopy(const CopyPlan& plan, ProgressSink& bar, const ChunkFiles& files)
 {
     const CopyGuard running;

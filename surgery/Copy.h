@@ -57,6 +57,11 @@ struct CopyPlan
     std::optional<float> last; // the bar's value once every chunk is written
 };
 
+// The plan of one output, whose bar runs from 0 to 100 over its source bytes: whole chunks move it,
+// the rest after them and the bytes held in memory do not; an output shorter than one chunk moves
+// it once, to 100, when it is written.
+CopyPlan steppedPlan(std::vector<Piece> pieces, const QString& target);
+
 // Writes every output of the plan and reports progress to bar. Each output is written hidden
 // beside its target; once all are complete and on the disk, they take their targets' places. A
 // failure leaves every target as it was and removes what the copy wrote, and a source that is

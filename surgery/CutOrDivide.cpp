@@ -51,39 +51,6 @@ SurgeryError emptyMark(const QString& source, const QString& reason)
                         QStringLiteral("Cannot cut \"%1\": %2").arg(source, reason));
 }
 
-// Whole chunks move the bar; the rest after them does not. A cut shorter than one chunk moves it
-// once, to 100, when it is written.
-CopyPlan cutPlan(std::vector<Piece> pieces, const QString& target)
-{
-    qint64 size = 0;
-    for (const Piece& piece : pieces)
-        size += piece.size;
-    CopyPlan plan;
-    Output& output = plan.outputs.emplace_back();
-    output.target = target;
-    if (ChunkSize > size) {
-        for (Piece& piece : pieces)
-            piece.beat = ChunkBeat::Silent;
-        output.pieces = std::move(pieces);
-        plan.last = 100;
-        return plan;
-    }
-    for (Piece& piece : pieces) {
-        const qint64 whole = piece.size / ChunkSize * ChunkSize;
-        if (piece.isHeld() || whole == 0) {
-            piece.beat = ChunkBeat::Silent;
-            output.pieces.push_back(std::move(piece));
-            continue;
-        }
-        output.pieces.push_back(Piece::range(piece.source, piece.start, whole, ChunkBeat::Step));
-        if (whole < piece.size)
-            output.pieces.push_back(Piece::range(piece.source, piece.start + whole,
-                                                 piece.size - whole, ChunkBeat::Silent));
-    }
-    plan.share = 100;
-    return plan;
-}
-
 } // namespace
 
 qint64 sourceLengthFor(const QString& job, const QString& source, const ChunkFiles& files)
@@ -136,7 +103,7 @@ void CutSeconds(const AudioTimes& source, const QString& target, double fromSeco
     if (range.size() == 0)
         throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
     const Stretch marked{&source, range.startByte - 1, range.endByte - 1, ChunkBeat::Step};
-    runCopy(cutPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
+    runCopy(steppedPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
 }
 
 namespace {
@@ -193,10 +160,10 @@ void CutSamples(const AudioTimes& source, const QString& target, const SampleMar
         const SampleExactStretch exact = sampleExactStretch(
             source, std::max<qint64>(atRate(mark.start, mark.rate, rate), 0),
             std::min(atRate(mark.end, mark.rate, rate), length), false, ChunkBeat::Step);
-        runCopy(
-            cutPlan(truePieces({exact.stretch}, SourceTags::CarriedFromAnyStart, {}, &exact.edges),
+        runCopy(steppedPlan(
+                    truePieces({exact.stretch}, SourceTags::CarriedFromAnyStart, {}, &exact.edges),
                     target),
-            bar, files);
+                bar, files);
         return;
     }
     // The tags after the audio stay out: a cut is no longer the file they describe.
@@ -208,5 +175,5 @@ void CutSamples(const AudioTimes& source, const QString& target, const SampleMar
     if (endByte <= startByte)
         throw emptyMark(source.file(), QStringLiteral("the mark holds no audio."));
     const Stretch marked{&source, startByte, endByte, ChunkBeat::Step};
-    runCopy(cutPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
+    runCopy(steppedPlan(truePieces({marked}, SourceTags::CarriedFromAnyStart), target), bar, files);
 }

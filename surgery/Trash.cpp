@@ -194,18 +194,24 @@ void writeAll(int fd, const QByteArray& bytes, const QString& file)
     }
 }
 
-// The original place an info text names.
-QString originalPath(const QString& info)
+// The value of key in an info text; empty when it has none.
+QByteArray infoValue(const QString& info, const QByteArray& key)
 {
     QFile file(info);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     while (!file.atEnd()) {
         const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith("Path="))
-            return QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
     }
     return {};
+}
+
+// The original place an info text names.
+QString originalPath(const QString& info)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(infoValue(info, "Path")));
 }
 
 // An entry of a killed copy: its info without its file is removed, and so is an entry whose file
@@ -307,6 +313,39 @@ QStringList untrashable(const QStringList& targets)
             refused.append(target);
     }
     return refused;
+}
+
+QString TrashedCopy::info() const
+{
+    return infoPath(folder, name);
+}
+
+std::optional<TrashedCopy> newestTrashedCopy(const QString& file)
+{
+    TrashProblem problem;
+    const std::optional<TrashFolder> trash = trashFor(QFileInfo(file).path(), false, problem);
+    if (!trash)
+        return std::nullopt;
+    std::optional<TrashedCopy> newest;
+    std::pair<QString, qint64> newestWhen; // the deletion date, then when the info was written
+    const QDir info(trash->info());
+    for (const QString& entry : info.entryList({u'*' + InfoSuffix}, QDir::Files | QDir::Hidden)) {
+        const QString path = info.filePath(entry);
+        struct stat infoStat;
+        struct stat kept;
+        const QString name = entry.chopped(InfoSuffix.size());
+        if (originalPath(path) != file || !statOf(path, infoStat) ||
+            !statOf(filesPath(*trash, name), kept) || !S_ISREG(kept.st_mode))
+            continue;
+        const QString deleted = QString::fromUtf8(infoValue(path, "DeletionDate"));
+        const std::pair<QString, qint64> when{
+            deleted, qint64(infoStat.st_mtim.tv_sec) * 1000000000 + infoStat.st_mtim.tv_nsec};
+        if (!newest || when > newestWhen) {
+            newest = TrashedCopy{*trash, name, deleted};
+            newestWhen = when;
+        }
+    }
+    return newest;
 }
 
 QString inTrashText(const QStringList& files)

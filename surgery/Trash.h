@@ -79,6 +79,21 @@ void flushTrash(const TrashFolder& trash);
 // hidden files. Only the entries that such a hidden file links to are looked at.
 void removeDeadTrashEntries(const QString& folder);
 
+// A file of the trash: files/NAME, with its info/NAME.trashinfo.
+struct TrashedCopy
+{
+    TrashFolder folder;
+    QString name;
+    QString deletedAt; // the info's DeletionDate, as written
+    QString file() const { return folder.files() + u'/' + name; }
+    QString info() const;
+};
+
+// The copy of file (absolute, no symbolic link) that went to the trash last, of the trash of its
+// volume; none when that trash holds none. Of copies trashed in the same second, the one whose
+// info was written last.
+std::optional<TrashedCopy> newestTrashedCopy(const QString& file);
+
 // The line that tells where the replaced files went: "The earlier "NAME" is in the trash." for
 // one, "N earlier parts are in the trash." for several (the parts of a divide); empty for none.
 QString inTrashText(const QStringList& files);

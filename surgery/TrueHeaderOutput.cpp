@@ -249,17 +249,20 @@ void putLeadingTags(std::vector<Piece>& pieces, const Stretch& first, qint64 len
 
 namespace {
 
-// The header frame of an output trimmed to the sample, its carrier and its stretch.
-std::vector<Piece> sampleExactPieces(const Stretch& stretch, const SampleEdges& edges)
+// The header frame of an output trimmed to the sample, its carrier and its stretches of one
+// source, with the frames replaced in them.
+std::vector<Piece> sampleExactPieces(const std::vector<Stretch>& stretches,
+                                     const SampleEdges& edges,
+                                     const std::vector<ReplacedFrame>& replaced)
 {
-    const Mp3FrameIndex& index = stretch.source->index();
+    const Mp3FrameIndex& index = stretches.front().source->index();
     Mp3HeaderTarget target;
     if (!edges.carrier.isEmpty())
         target.frames.push_back(
             {0, quint32(edges.carrier.size()), quint32(readBigEndian(edges.carrier, 0, 4))});
-    const auto [first, last] = framesWithin(stretch);
-    target.frames.insert(target.frames.end(), first, last);
-    target.tagBytesAfter = tagBytesTakenForAudio({stretch});
+    const std::vector<Mp3Frame> frames = audioFrames(stretches, nullptr, replaced);
+    target.frames.insert(target.frames.end(), frames.begin(), frames.end());
+    target.tagBytesAfter = tagBytesTakenForAudio(stretches);
     target.encoderDelay = edges.delay;
     target.encoderPadding = edges.padding;
     target.tellsEncoderGap = true;
@@ -272,7 +275,8 @@ std::vector<Piece> sampleExactPieces(const Stretch& stretch, const SampleEdges& 
                                  ChunkBeat::Silent));
     if (!edges.carrier.isEmpty())
         pieces.push_back(Piece::held(edges.carrier, ChunkBeat::Silent));
-    addStretch(pieces, stretch, {});
+    for (const Stretch& stretch : stretches)
+        addStretch(pieces, stretch, {}, replaced);
     return pieces;
 }
 
@@ -284,7 +288,7 @@ std::vector<Piece> truePieces(const std::vector<Stretch>& stretches, SourceTags 
 {
     const Stretch& first = stretches.front();
     if (edges) {
-        std::vector<Piece> pieces = sampleExactPieces(first, *edges);
+        std::vector<Piece> pieces = sampleExactPieces(stretches, *edges, replaced);
         const Mp3FrameIndex& index = first.source->index();
         putLeadingTags(pieces, first, edges->lengthSamples * 1000 / index.sampleRate(), tags,
                        newTag);

@@ -49,8 +49,9 @@ enum class SourceTags
 };
 using LeadingTagMaker = std::function<QByteArray(qint64 lengthMs)>;
 
-// What an output trimmed to the sample adds to its one stretch of source frames: a carrier
-// frame before them (empty when none is needed), and the delay and padding its header tells.
+// What an output trimmed to the sample adds to its stretches of one source's frames (one for a
+// cut; the kept ones, in order, for a removal): a carrier frame before them (empty when none is
+// needed), and the delay and padding its header tells.
 // Such an output always gets a header frame in front of the carrier: the source's own when it
 // has a LAME extension, rewritten, a new one with a LAME extension otherwise.
 struct SampleEdges

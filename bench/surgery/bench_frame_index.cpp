@@ -6,8 +6,8 @@
 //                                 scans every frame for the exact length (the larger of the two)
 //   index_ms_per_gib_data         the index of random data, which it dismisses as data
 #include "BenchSupport.h"
-#include "playback/Mp3Decoder.h"
 #include "mp3/Mp3FrameIndex.h"
+#include "playback/Mp3Decoder.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,6 +11,7 @@
 // Every decode is ffmpeg's.
 #include "BenchSupport.h"
 #include "EdgeSources.h"
+#include "SeamGlitch.h"
 #include "mp3/ByteWindow.h"
 #include "mp3/Mp3FrameIndex.h"
 #include "surgery/AudioTimes.h"
@@ -34,55 +35,13 @@ public:
     void setValue(float) override {}
 };
 
-// ffmpeg's decode of a file, by the samples the decoder makes before it trims any.
-struct Track
-{
-    EdgeSources::Decoded decoded;
-    qint64 skipped = 0;
-
-    // The loudest channel's sample at raw, 0 where the decode holds none.
-    int at(qint64 raw, int channel) const
-    {
-        const qint64 k = raw - skipped;
-        if (k < 0 || k >= decoded.length())
-            return 0;
-        return decoded.samples[size_t(k * decoded.channels + channel)];
-    }
-    int peak() const
-    {
-        int peak = 0;
-        for (const qint16 sample : decoded.samples)
-            peak = std::max(peak, std::abs(int(sample)));
-        return peak;
-    }
-};
-
-Track trackOf(const QString& path)
-{
-    return {EdgeSources::ffmpegDecode(path),
-            EdgeSources::ffmpegSkippedSamples(Mp3FrameIndex::ofFile(path))};
-}
-
-// The samples after a seam at raw sample seam of result up to the last one that differs from
-// file's, at raw sample from, by more than -40 dB of file's level.
-qint64 glitchSamples(const Track& result, qint64 seam, const Track& file, qint64 from)
-{
-    const double limit = 0.01 * file.peak();
-    qint64 last = 0;
-    for (qint64 k = 0; k < lookSamples; ++k)
-        for (int channel = 0; channel < file.decoded.channels; ++channel)
-            if (std::abs(result.at(seam + k, channel) - file.at(from + k, channel)) > limit)
-                last = k + 1;
-    return last;
-}
-
 // The longest glitch after either seam of a join whose file 2 starts at raw sample head.
-qint64 longestGlitch(const QString& joined, const Track& one, const Track& two, qint64 head,
+qint64 longestGlitch(const QString& joined, const RawTrack& one, const RawTrack& two, qint64 head,
                      qint64 twoSamples)
 {
-    const Track result = trackOf(joined);
-    return std::max(glitchSamples(result, head, two, 0),
-                    glitchSamples(result, head + twoSamples, one, head));
+    const RawTrack result = rawTrackOf(joined);
+    return std::max(glitchSamples(result, head, two, 0, lookSamples),
+                    glitchSamples(result, head + twoSamples, one, head, lookSamples));
 }
 
 } // namespace
@@ -95,7 +54,7 @@ int main()
     const Mp3FrameIndex jingleIndex = Mp3FrameIndex::ofFile(jingle);
     const qint64 perFrame = jingleIndex.samplesPerFrame();
     const qint64 jingleSamples = qint64(jingleIndex.frames().size()) * perFrame;
-    const Track two = trackOf(jingle);
+    const RawTrack two = rawTrackOf(jingle);
     const QByteArray jingleAudio =
         ByteWindow(jingle).copy(jingleIndex.headerFrame()->end(),
                                 jingleIndex.tags().audioEnd - jingleIndex.headerFrame()->end());
@@ -105,7 +64,7 @@ int main()
     for (const EdgeSources::Source& source : sources) {
         if (source.name != "CBR 128 joint stereo" && source.name != "VBR V2")
             continue;
-        const Track one = trackOf(source.path);
+        const RawTrack one = rawTrackOf(source.path);
         const AudioTimes times(source.path, 0);
         const std::vector<Mp3Frame>& frames = times.index().frames();
         for (const double seconds : insertTimes) {

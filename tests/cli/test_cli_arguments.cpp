@@ -337,6 +337,36 @@ private slots:
         QTest::newRow("a place in capitals")
             << words("join a b --at END")
             << "--at \"END\" is neither start, end nor a time: " + times;
+        QTest::newRow("a range of another job")
+            << words("cut a b --from 1 --to 2 --range 1-2") << "cut takes no --range";
+        QTest::newRow("a range with a blank")
+            << words("remove a b --range 1 -2") << "unknown option \"-2\"";
+        QTest::newRow("a range of three times")
+            << words("remove a b --range 1-2-3")
+            << "--range \"1-2-3\" is not a range FROM-TO: for each time, " + times;
+        QTest::newRow("a label list without a name") << QStringList{"remove", "a", "b", "--ranges="}
+                                                     << "--ranges needs the name of a label list";
+        QTest::newRow("restore of two files")
+            << words("restore a b") << "restore takes one name, FILE; 2 given";
+        QTest::newRow("restore with a range")
+            << words("restore a --range 1-2") << "restore takes no --range";
+    }
+
+    // Every --range counts, in the order given, beside a label list.
+    void rangesAccumulate()
+    {
+        const ParsedCommandLine parsed =
+            parseCommandLine(words("remove in.mp3 out.mp3 --range 1:00-1:30.5 --ranges=cuts.txt "
+                                   "--range=5-6 --snap"));
+        QCOMPARE(parsed.error, QString());
+        QCOMPARE(parsed.request.command, CliCommand::Remove);
+        QCOMPARE(parsed.request.ranges.size(), size_t(2));
+        QCOMPARE(parsed.request.ranges[0].from, 60.0);
+        QCOMPARE(parsed.request.ranges[0].to, 90.5);
+        QCOMPARE(parsed.request.ranges[1].from, 5.0);
+        QCOMPARE(parsed.request.ranges[1].to, 6.0);
+        QCOMPARE(parsed.request.rangesFile, "cuts.txt");
+        QVERIFY(parsed.request.snap);
     }
     void usageErrors()
     {
@@ -347,17 +377,20 @@ private slots:
     void usageShowsEveryForm()
     {
         const QStringList lines = usageText().split(u'\n');
-        QCOMPARE(
-            lines.mid(0, 7),
-            (QStringList{"Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME [--snap]",
-                         "                  [--keep-frames]",
-                         "       varnosk-cli divide IN.mp3 FOLDER --parts N | --length TIME | "
-                         "--cue FILE",
-                         "                  | --at-pauses [--min-pause TIME] [--level DB] "
-                         "[--min-part TIME]",
-                         "                  [--keep-frames]",
-                         "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME",
-                         "       varnosk-cli --help | --version"}));
+        QCOMPARE(lines.mid(0, 10),
+                 (QStringList{
+                     "Usage: varnosk-cli cut IN.mp3 OUT.mp3 --from TIME --to TIME [--snap]",
+                     "                  [--keep-frames]",
+                     "       varnosk-cli divide IN.mp3 FOLDER --parts N | --length TIME | "
+                     "--cue FILE",
+                     "                  | --at-pauses [--min-pause TIME] [--level DB] "
+                     "[--min-part TIME]",
+                     "                  [--keep-frames]",
+                     "       varnosk-cli join FILE1.mp3 FILE2.mp3 --at start|end|TIME",
+                     "       varnosk-cli remove IN.mp3 OUT.mp3 --range FROM-TO [--range "
+                     "FROM-TO ...]",
+                     "                  [--ranges FILE] [--snap]",
+                     "       varnosk-cli restore FILE", "       varnosk-cli --help | --version"}));
         QVERIFY(usageText().endsWith(u'\n'));
         QCOMPARE(versionText(), QString("varnosk-cli " VARNOSK_VERSION "\n"));
     }

@@ -229,7 +229,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("offered");
         QTest::newRow("a job") << u"varnosk-cli "_s
-                               << QStringList{u"cut"_s, u"divide"_s, u"join"_s};
+                               << QStringList{u"cut"_s, u"divide"_s, u"join"_s, u"remove"_s,
+                                              u"restore"_s};
         QTest::newRow("the job begun") << u"varnosk-cli d"_s << QStringList{u"divide"_s};
         QTest::newRow("options before a job")
             << u"varnosk-cli --"_s

@@ -112,7 +112,8 @@ private slots:
         QStringList jobs;
         for (const QRegularExpressionMatch& match : example.globalMatch(examples))
             jobs += match.captured(1);
-        QCOMPARE(jobs, (QStringList{u"cut"_s, u"divide"_s, u"join"_s, u"join"_s}));
+        QCOMPARE(jobs, (QStringList{u"cut"_s, u"divide"_s, u"join"_s, u"join"_s, u"remove"_s,
+                                    u"restore"_s}));
         for (const QString& job : jobs)
             QVERIFY2(run.out.contains(u"varnosk-cli "_s + job + u' '), qPrintable(job));
     }

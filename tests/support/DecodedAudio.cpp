@@ -74,3 +74,17 @@ QString differenceBeyondOneLsb(const std::vector<qint16>& played, const std::vec
     }
     return {};
 }
+
+QString firstDifference(const qint16* actual, const qint16* expected, qint64 count, int channels,
+                        int tolerance)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        if (std::abs(int(actual[i]) - int(expected[i])) > tolerance)
+            return QStringLiteral("sample %1 (channel %2): %3 where the source has %4")
+                .arg(i / channels)
+                .arg(i % channels)
+                .arg(actual[i])
+                .arg(expected[i]);
+    }
+    return {};
+}

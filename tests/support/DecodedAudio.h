@@ -24,6 +24,11 @@ DecodedAudio decodeMp3(QByteArrayView bytes);
 
 // The samples of the files decoded one after another, as a gapless player plays them in a row.
 std::vector<qint16> decodedInARow(const QStringList& paths);
+// The first difference of two runs of count interleaved samples beyond tolerance, as text; empty
+// when they agree.
+QString firstDifference(const qint16* actual, const qint16* expected, qint64 count, int channels,
+                        int tolerance);
+
 // Where two decodes first differ by more than 1 LSB (the synthesis rounds by the frame count),
 // or differ in length; empty when they agree.
 QString differenceBeyondOneLsb(const std::vector<qint16>& played, const std::vector<qint16>& whole);
