@@ -12,7 +12,7 @@ _varnosk_cli()
         word=${words[i]}
         if ((!options_end)) && [[ $word == -* && $word != - ]]; then
             [[ $word == -- ]] && options_end=1
-            [[ $word == --@(from|to|parts|at|length|cue|level|min-pause|min-part|near-pause|name) ]] && ((i++))
+            [[ $word == --@(from|to|parts|at|length|cue|level|min-pause|min-part|near-pause|name|range|ranges) ]] && ((i++))
             continue
         fi
         if [[ -z $job ]]; then
@@ -24,11 +24,15 @@ _varnosk_cli()
 
     if ((!options_end)); then
         case $prev in
-            --from | --to | --parts | --length | --level | --min-pause | --min-part | --near-pause | --name)
-                return # a TIME, a number or a pattern: nothing to offer
+            --from | --to | --parts | --length | --level | --min-pause | --min-part | --near-pause | --name | --range)
+                return # a TIME, a number, a pattern or a range: nothing to offer
                 ;;
             --cue)
                 _filedir cue
+                return
+                ;;
+            --ranges)
+                _filedir # a label list, whatever its name ends in
                 return
                 ;;
             --at)
@@ -44,6 +48,8 @@ _varnosk_cli()
                 cut) options='--from --to --snap --keep-frames --replace' ;;
                 divide) options='--parts --length --at-pauses --cue --min-pause --level --min-part --near-pause --name --no-tags --keep-frames --replace' ;;
                 join) options='--at --replace' ;;
+                remove) options='--range --ranges --snap --replace' ;;
+                restore) options='' ;;
                 *) options='--help --version' ;;
             esac
             mapfile -t COMPREPLY < <(compgen -W "$options --quiet --" -- "$cur")
@@ -53,7 +59,7 @@ _varnosk_cli()
 
     case $job in
         '')
-            mapfile -t COMPREPLY < <(compgen -W 'cut divide join' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'cut divide join remove restore' -- "$cur")
             ;;
         divide)
             if ((names == 0)); then
@@ -62,8 +68,11 @@ _varnosk_cli()
                 _filedir -d
             fi
             ;;
-        cut | join)
+        cut | join | remove)
             ((names < 2)) && _filedir mp3
+            ;;
+        restore)
+            ((names == 0)) && _filedir
             ;;
     esac
 } &&
