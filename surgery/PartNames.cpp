@@ -16,8 +16,8 @@ namespace {
 // The longest file name the common file systems take, in bytes.
 constexpr qsizetype mostNameBytes = 255;
 
-const QString numberFields[] = {QStringLiteral("%02n"), QStringLiteral("%0n"),
-                                QStringLiteral("%n")};
+const QString numberFields[] = {QStringLiteral("%02n"), QStringLiteral("%00n"),
+                                QStringLiteral("%0n"), QStringLiteral("%n")};
 
 bool hasNumber(const QString& pattern)
 {
@@ -54,6 +54,8 @@ QString expanded(const QString& pattern, int part, int parts, const QString& tit
     const int width = int(QString::number(parts).size());
     const std::pair<QString, QString> fields[]{
         {QStringLiteral("%02n"), QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0'))},
+        {QStringLiteral("%00n"),
+         QStringLiteral("%1").arg(part, std::max(width, 2), 10, QLatin1Char('0'))},
         {QStringLiteral("%0n"), QStringLiteral("%1").arg(part, width, 10, QLatin1Char('0'))},
         {QStringLiteral("%n"), QString::number(part)},
         {QStringLiteral("%t"), title},
@@ -144,7 +146,7 @@ QStringList cuePartNames(const QString& folder, const CueSheet& cue, const QStri
         const CueTrack& track = cue.tracks[part - 1];
         QString title = safeForName(track.title);
         if (title.isEmpty())
-            title = expanded(QStringLiteral("Track %0n"), part, parts, {}, {});
+            title = expanded(QStringLiteral("Track %00n"), part, parts, {}, {});
         names += joined(folder, partName(pattern, {part, parts, title, track.performer}));
     }
     return names;

@@ -11,19 +11,20 @@ struct CueSheet;
 struct DivideRequest;
 
 // The names a divide gives its parts. A pattern names one part: %n stands for its number, %0n for
-// it padded with zeros to the width of the count, %02n for it padded to two digits, %t for its
-// title and %a for its artist. A cue sheet's parts are named "%0n %t.mp3" unless told otherwise,
-// the other ways' "Varnosk%n.mp3".
+// it padded with zeros to the width of the count, %00n for it padded to that width and to at least
+// two digits (01 to 09 of 9, 001 to 100 of 100), %02n for it padded to two digits, %t for its
+// title and %a for its artist. A cue sheet's parts are named "%00n %t.mp3" unless told otherwise,
+// as rippers name an album's tracks, the other ways' "Varnosk%n.mp3".
 
 inline const QString DefaultPartName = QStringLiteral("Varnosk%n.mp3");
-inline const QString AlbumPartName = QStringLiteral("%0n %t.mp3");
+inline const QString AlbumPartName = QStringLiteral("%00n %t.mp3");
 
 // What a pattern's fields stand for in one part's name.
 struct PartNameFields
 {
     int part = 1;
     int parts = 1;
-    QString title;  // a track without a title is "Track NN"
+    QString title;  // a track without a title is "Track NN", its number as %00n gives it
     QString artist; // may be empty
 };
 

@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 #include "cli/CliUsage.h"
+#include "surgery/PartNames.h"
 
 #include <QTest>
 
@@ -393,6 +394,12 @@ private slots:
                      "       varnosk-cli restore FILE", "       varnosk-cli --help | --version"}));
         QVERIFY(usageText().endsWith(u'\n'));
         QCOMPARE(versionText(), QString("varnosk-cli " VARNOSK_VERSION "\n"));
+    }
+
+    // The pattern a cue sheet's parts are named by unless --name says otherwise.
+    void usageNamesTheCueSheetsPattern()
+    {
+        QVERIFY(usageText().contains("with --cue, \"" + AlbumPartName + "\""));
     }
 };
 

@@ -374,8 +374,8 @@ private slots:
         QDir(path("named")).removeRecursively();
     }
 
-    // %0n pads the part's number with zeros to the width of the count, %02n to two digits, so
-    // that the parts sort in their order by name.
+    // %0n pads the part's number with zeros to the width of the count, %00n to that width and to
+    // two digits at least, %02n to two digits, so that the parts sort in their order by name.
     void aNameCanPadTheNumber_data()
     {
         QTest::addColumn<QString>("pattern");
@@ -393,6 +393,12 @@ private slots:
                                    "Part 09.mp3", "Part 10.mp3", "Part 11.mp3"};
         QTest::newRow("%0n of 3") << "%0n.mp3"
                                   << "3" << QStringList{"1.mp3", "2.mp3", "3.mp3"};
+        QTest::newRow("%00n of 3") << "%00n.mp3"
+                                   << "3" << QStringList{"01.mp3", "02.mp3", "03.mp3"};
+        QTest::newRow("%00n of 11")
+            << "%00n.mp3"
+            << "11" << QStringList{"01.mp3", "02.mp3", "03.mp3", "04.mp3", "05.mp3", "06.mp3",
+                                   "07.mp3", "08.mp3", "09.mp3", "10.mp3", "11.mp3"};
         QTest::newRow("%02n of 3")
             << "%02n - Book.mp3"
             << "3" << QStringList{"01 - Book.mp3", "02 - Book.mp3", "03 - Book.mp3"};
@@ -416,10 +422,10 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("by number and title")
-            << QStringList() << QStringList{"1 In_Out.mp3", "2 Track 2.mp3"};
+            << QStringList() << QStringList{"01 In_Out.mp3", "02 Track 02.mp3"};
         QTest::newRow("by artist and title")
             << QStringList{"--name", "%a - %t.mp3"}
-            << QStringList{"Band - In_Out.mp3", "Guest - Track 2.mp3"};
+            << QStringList{"Band - In_Out.mp3", "Guest - Track 02.mp3"};
     }
     void aCueSheetNamesThePartsByTitle()
     {

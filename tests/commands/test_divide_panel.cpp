@@ -168,7 +168,7 @@ private slots:
         // The parts end at their samples: played in a row they give the recording's samples.
         // A cue sheet's parts are named by their number and title, the others' by their number.
         const QStringList names =
-            way == 3 ? QStringList{folder + "/1 Welcome.mp3", folder + "/2 Track 2.mp3"}
+            way == 3 ? QStringList{folder + "/01 Welcome.mp3", folder + "/02 Track 02.mp3"}
                      : partFileNames(folder, parts);
         const QString difference =
             differenceBeyondOneLsb(decodedInARow(names), decodeMp3File(m_recording).samples);

@@ -84,9 +84,9 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile_data()
                inTrash.arg("Varnosk2.mp3");
     QTest::newRow("divide at a cue sheet into its folder")
         << "cue divide"
-        << "parts/2 Track 2.mp3"
+        << "parts/02 Track 02.mp3"
         << "Your file has been divided successfully\nWrote 2 parts into \"parts\"." +
-               inTrash.arg("2 Track 2.mp3");
+               inTrash.arg("02 Track 02.mp3");
     QTest::newRow("cut onto it") << "cut"
                                  << "song.mp3"
                                  << "Part of music has been saved successfully\nSaved "
@@ -106,7 +106,7 @@ void TestPlayedFile::jobLetsGoOfThePlayedFile()
     const QString other = rig.fixtureAt("other.mp3", "tone440-cbr128-frames-only.mp3");
     const QString long10 = rig.fixtureAt("long.mp3", "tone440-cbr128-frames-only.mp3", 4);
     rig.fixtureAt("parts/Varnosk2.mp3", "tone1k-mono-22k.mp3");
-    rig.fixtureAt("parts/2 Track 2.mp3", "tone1k-mono-22k.mp3");
+    rig.fixtureAt("parts/02 Track 02.mp3", "tone1k-mono-22k.mp3");
     const QString playedPath = rig.path(played);
     const CutPanel& cut = rig.cut();
 

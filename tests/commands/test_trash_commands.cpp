@@ -63,8 +63,8 @@ class TestTrashCommands : public QObject
                 writeFile(song,
                           readFile(fixturePath("tone440-cbr128-frames-only.mp3")).repeated(8));
                 makeFile("Varnosk1.mp3", OldBytes);
-                replaced = QStringList{makeFile("1 Welcome.mp3", OldBytes),
-                                       makeFile("2 Track 2.mp3", OldBytes)};
+                replaced = QStringList{makeFile("01 Welcome.mp3", OldBytes),
+                                       makeFile("02 Track 02.mp3", OldBytes)};
                 const QString sheet = makeFile("album.cue", "FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\n"
                                                             "TITLE \"Welcome\"\nINDEX 01 00:00:00\n"
                                                             "TRACK 02 AUDIO\nINDEX 01 00:10:00\n");

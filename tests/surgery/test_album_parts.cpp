@@ -36,14 +36,16 @@ std::optional<Id3v2Tag> leadingTag(const QString& file)
     return std::nullopt;
 }
 
-// INDEX 01 of track n at n - 1 seconds, as mm:ss:ff.
-QByteArray sheetOfSeconds(int count)
+// INDEX 01 of track n at n - 1 seconds, as mm:ss:ff; titled, track n is "Song n".
+QByteArray sheetOfSeconds(int count, bool titled = false)
 {
     QByteArray sheet = "FILE \"album.wav\" WAVE\n";
     for (int track = 1; track <= count; ++track) {
         const int seconds = track - 1;
-        sheet += QStringLiteral("TRACK %1 AUDIO\nINDEX 01 %2:%3:00\n")
-                     .arg(track, 2, 10, QLatin1Char('0'))
+        sheet += QStringLiteral("TRACK %1 AUDIO\n").arg(track, 2, 10, QLatin1Char('0')).toUtf8();
+        if (titled)
+            sheet += QStringLiteral("TITLE \"Song %1\"\n").arg(track).toUtf8();
+        sheet += QStringLiteral("INDEX 01 %1:%2:00\n")
                      .arg(seconds / 60, 2, 10, QLatin1Char('0'))
                      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
                      .toUtf8();
@@ -120,21 +122,30 @@ private slots:
         QTest::newRow("width of 1000 parts") << "%0n.mp3" << 42 << 1000 << ""
                                              << ""
                                              << "0042.mp3";
+        QTest::newRow("width of 9 parts") << "%0n %t.mp3" << 3 << 9 << "x"
+                                          << ""
+                                          << "3 x.mp3";
+        QTest::newRow("two digits at least of 9 parts") << "%00n %t.mp3" << 3 << 9 << "x"
+                                                        << ""
+                                                        << "03 x.mp3";
+        QTest::newRow("two digits at least of 100 parts") << "%00n.mp3" << 7 << 100 << ""
+                                                          << ""
+                                                          << "007.mp3";
         QTest::newRow("artist and title") << "%a - %t.mp3" << 1 << 2 << "Song"
                                           << "Band"
                                           << "Band - Song.mp3";
         QTest::newRow("slash and colon") << AlbumPartName << 2 << 9 << "AC/DC: Live"
                                          << ""
-                                         << "2 AC_DC_ Live.mp3";
+                                         << "02 AC_DC_ Live.mp3";
         QTest::newRow("every forbidden sign") << AlbumPartName << 1 << 1 << "a\\*?\"<>|b"
                                               << ""
-                                              << "1 a_______b.mp3";
+                                              << "01 a_______b.mp3";
         QTest::newRow("control characters") << AlbumPartName << 1 << 1 << "a\tb\x7f"
                                             << ""
-                                            << "1 a_b_.mp3";
+                                            << "01 a_b_.mp3";
         QTest::newRow("trailing dots and blanks") << AlbumPartName << 1 << 1 << "Wait for it... . "
                                                   << ""
-                                                  << "1 Wait for it.mp3";
+                                                  << "01 Wait for it.mp3";
         QTest::newRow("artist with a slash") << "%n %a.mp3" << 1 << 1 << ""
                                              << "A/B."
                                              << "1 A_B.mp3";
@@ -193,7 +204,7 @@ private slots:
                                  "TRACK 01 AUDIO\nTITLE \"Intro...\"\nINDEX 01 00:00:00\n"
                                  "TRACK 02 AUDIO\nTITLE \"AC/DC: Ärger\"\nPERFORMER \"Guest\"\n"
                                  "INDEX 01 00:10:00\nTRACK 03 AUDIO\nINDEX 01 00:20:00\n";
-        const QStringList albumNames{"1 Intro.mp3", "2 AC_DC_ Ärger.mp3", "3 Track 3.mp3"};
+        const QStringList albumNames{"01 Intro.mp3", "02 AC_DC_ Ärger.mp3", "03 Track 03.mp3"};
         const QMap<QString, QString> albumFields{{"album", "Live: Here/There"},
                                                  {"album_artist", "The Band"},
                                                  {"genre", "Hard Rock"},
@@ -219,7 +230,7 @@ private slots:
         QTest::newRow("no album fields: the source's stay")
             << QByteArray("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
                           "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:50:00\n")
-            << 4 << QStringList{"1 One.mp3", "2 Two.mp3"}
+            << 4 << QStringList{"01 One.mp3", "02 Two.mp3"}
             << PartTagsSeen{{2,
                              {{"title", "Two"},
                               {"artist", "Source Artist"},
@@ -261,6 +272,38 @@ private slots:
         }
     }
 
+    // By default a track's number is padded to the width of the count and to two digits at least,
+    // as rippers name an album's tracks, so that they sort by name across albums too; %0n asked
+    // for pads to the width of the count alone.
+    void cueNumbersHaveTwoDigitsAtLeast_data()
+    {
+        QTest::addColumn<int>("tracks");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("digits");
+        QTest::newRow("2 tracks") << 2 << "" << 2;
+        QTest::newRow("10 tracks") << 10 << "" << 2;
+        QTest::newRow("100 tracks") << 100 << "" << 3;
+        QTest::newRow("2 tracks by %0n") << 2 << "%0n %t.mp3" << 1;
+        QTest::newRow("10 tracks by %0n") << 10 << "%0n %t.mp3" << 2;
+    }
+    void cueNumbersHaveTwoDigitsAtLeast()
+    {
+        QFETCH(int, tracks);
+        QFETCH(QString, pattern);
+        QFETCH(int, digits);
+        DivideRequest request = cueRequest(sheetOfSeconds(tracks, true), 4);
+        request.namePattern = pattern;
+        QStringList names;
+        for (int track = 1; track <= tracks; ++track)
+            names += QStringLiteral("%1 Song %2.mp3")
+                         .arg(track, digits, 10, QLatin1Char('0'))
+                         .arg(track);
+
+        QCOMPARE(Divide(request, m_bar, m_files), QString());
+
+        QCOMPARE(folderEntries(request.folder), names);
+    }
+
     void namesThatClashAreRefused_data()
     {
         QTest::addColumn<QString>("sourceName"); // the source, copied into the parts' folder
@@ -268,9 +311,9 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("message"); // %1 the source
         QTest::newRow("a cue sheet's name of the source")
-            << "1 Intro.mp3" << 3 << ""
+            << "01 Intro.mp3" << 3 << ""
             << "Cannot divide \"%1\": part 1 would be written over it, "
-               "as \"1 Intro.mp3\". Choose another folder or name.";
+               "as \"01 Intro.mp3\". Choose another folder or name.";
         QTest::newRow("a number's name of the source")
             << "Varnosk2.mp3" << 0 << ""
             << "Cannot divide \"%1\": part 2 would be written over "
@@ -332,14 +375,16 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("earlier");
-        const QStringList present{"Varnosk1.mp3", "Varnosk12.mp3", "Varnosk.mp3", "other.mp3",
-                                  "1 One.mp3",    "2 Two.mp3",     "3 Two.mp3",   "Whole - 7.mp3"};
+        const QStringList present{"Varnosk1.mp3", "Varnosk12.mp3", "Varnosk.mp3",
+                                  "other.mp3",    "1 One.mp3",     "01 One.mp3",
+                                  "02 Two.mp3",   "03 Two.mp3",    "Whole - 7.mp3"};
         QTest::newRow("2 equal parts") << 0 << "" << present << QStringList{"Varnosk1.mp3"};
         QTest::newRow("parts of a length")
             << 1 << "" << present << QStringList{"Varnosk1.mp3", "Varnosk12.mp3"};
         QTest::newRow("parts of a length, by title")
             << 1 << "%t - %n.mp3" << present << QStringList{"Whole - 7.mp3"};
-        QTest::newRow("a cue sheet") << 3 << "" << present << QStringList{"1 One.mp3", "2 Two.mp3"};
+        QTest::newRow("a cue sheet")
+            << 3 << "" << present << QStringList{"01 One.mp3", "02 Two.mp3"};
     }
     void namesKnownBeforeTheAudio()
     {
