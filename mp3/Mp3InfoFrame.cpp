@@ -165,7 +165,7 @@ quint16 lameTagCrc(QByteArrayView frame, int lameOffset, LameCrcSpan span)
 
 bool namesAHeaderFrame(QByteArrayView bytes)
 {
-    for (const char* tag : {"Xing", "Info", "VBRI", "LAME"}) {
+    for (const char* tag : {"Xing", "Info", "VBRI"}) {
         if (bytes.indexOf(QByteArrayView(tag)) >= 0)
             return true;
     }

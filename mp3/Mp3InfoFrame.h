@@ -90,8 +90,10 @@ struct Mp3InfoFrame
 // The frame that starts bytes (which may run on past it), read as decoders read it; nothing when
 // it is an ordinary audio frame.
 std::optional<Mp3InfoFrame> parseInfoFrame(QByteArrayView bytes);
-// Whether the bytes name a header frame anywhere (a Xing, Info, VBRI or LAME tag): the decoder
-// library may take a frame for one where parseInfoFrame does not.
+// Whether the bytes name a header frame anywhere (a Xing, Info or VBRI tag): the decoder library
+// may take a frame for one where parseInfoFrame does not. The name LAME alone names none: the
+// encoder writes it into the spare bytes of ordinary frames too (the quiet first frames of a song,
+// say), and a LAME extension is read only within a Xing or Info frame.
 bool namesAHeaderFrame(QByteArrayView bytes);
 
 // CRC-16 as LAME computes it (polynomial 0x8005, bits reflected, starting from crc).
