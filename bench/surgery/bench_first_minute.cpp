@@ -3,10 +3,12 @@
 //                                         tone MP3 against ffmpeg -ss 0 -t 60 -c copy
 //                                         (target: at most 0.5)
 //   cli_cut_first_minute_headerless_vs_ffmpeg_copy
-//                                         the same of a 10-hour recording as stream recorders
-//                                         write one: no header frame, the tail of a frame before
-//                                         the first and an APE tag after the last, which leave
-//                                         it to the decoder library's scan (target: at most 0.5)
+//                                         the same of a 10-hour recording of music as stream
+//                                         recorders write one: no header frame, the tail of a
+//                                         frame before the first and an APE tag after the last,
+//                                         which leave it to the decoder library's scan, and songs
+//                                         that start in silence, whose first frames carry the
+//                                         encoder's name (target: at most 0.5)
 // (The index of the whole file against cat is bench_open's open_scan_vs_cat.)
 #include "BenchSupport.h"
 #include "TagBytes.h"
@@ -20,21 +22,34 @@ constexpr qint64 GiB = qint64(1) << 30;
 constexpr qint64 tenHoursAt128k = qint64(10) * 3600 * 128000 / 8;
 constexpr int Runs = 3;
 
-// A recording that starts in the middle of a frame, with an APE tag at its end.
+// A song of 30 s that starts in a second of digital silence, so that the encoder writes its name
+// into the spare bytes of the first frames: chords that swell, a chirp and a burst of noise every
+// quarter second.
+const QString song = QStringLiteral(
+    "aevalsrc=gte(t\\,1)*(0.2*sin(2*PI*220*t)*(1+0.5*sin(2*PI*0.7*t))+0.15*sin(2*PI*277.2*t)"
+    "+0.15*sin(2*PI*(200+100*mod(t\\,10))*t)+lt(mod(t\\,0.25)\\,0.03)*(random(0)-0.5))"
+    "|gte(t\\,1)*(0.2*sin(2*PI*196*t)+0.15*sin(2*PI*246.9*t)*(1+0.5*sin(2*PI*0.5*t))"
+    "+lt(mod(t\\,0.25)\\,0.03)*(random(1)-0.5)):s=44100:d=30");
+
+// A recording of the song over and over that starts in the middle of a frame, with an APE tag at
+// its end.
 QString writeRecording(const QString& path)
 {
-    const ToneMp3 tone = writeToneMp3(path + ".frames", tenHoursAt128k);
-    QFile frames(tone.path);
+    const QString piece = path + ".song.mp3";
+    encodeFramesOnly(song, piece);
+    QFile songFile(piece);
     QFile recording(path);
-    if (!frames.open(QIODevice::ReadOnly) || !recording.open(QIODevice::WriteOnly))
+    if (!songFile.open(QIODevice::ReadOnly) || !recording.open(QIODevice::WriteOnly))
         stopBenchmark("cannot write the recording");
-    const QByteArray first = frames.read(8 << 20);
-    recording.write(first.mid(200, 218)); // the tail of a frame whose start was not recorded
-    recording.write(first);
-    for (QByteArray block; !(block = frames.read(8 << 20)).isEmpty();)
+    const QByteArray frames = songFile.readAll();
+    songFile.remove();
+    if (frames.size() < 4096)
+        stopBenchmark("cannot encode the song");
+    recording.write(frames.mid(200, 218)); // the tail of a frame whose start was not recorded
+    const QByteArray block = frames.repeated((8 << 20) / frames.size());
+    for (qint64 written = 0; written < tenHoursAt128k; written += block.size())
         recording.write(block);
     recording.write(tagSampleBytes(TagSample::ApeWithHeader, 1));
-    frames.remove();
     return path;
 }
 
