@@ -5,11 +5,11 @@
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "dialogs/QtUserPrompts.h"
+#include "edit/EditModel.h"
 #include "mp3/Mp3Analyses.h"
 #include "mp3/Mp3Analysis.h"
 #include "panels/Panels.h"
 #include "playback/MediaService.h"
-#include "player/CutMarkSamples.h"
 #include "player/Player.h"
 #include "window/frmMain.h"
 
@@ -42,8 +42,8 @@ void showMarkedMusic(frmMain& window, const QString& music)
     Mp3Analyses::shared().of(music)->completeLevels();
     settle(500);
     const int rate = 44100;
-    window.cutMarks().begin(qint64(12.4 * rate), rate);
-    window.cutMarks().fix(qint64(21.7 * rate));
+    window.edits().pressStart(qint64(12.4 * rate), rate);
+    window.edits().pressEnd(qint64(21.7 * rate));
     cut.Pause->click();
     cut.Pos->ScrollTo(15000);
     window.playerController().SeekReleased();

@@ -93,6 +93,9 @@ void CopyJobs::copyEnded()
         lines += inTrashText(*report.trashed);
         lines.removeAll(QString());
         showFinish(lines.join(u'\n'));
+        report.bar->setValue(0);
+        emit copySucceeded(*report.trashed);
+        return;
     }
     report.bar->setValue(0);
 }

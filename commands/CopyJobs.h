@@ -45,6 +45,9 @@ public:
 signals:
     // A copy ended, for a window that waits to close until then.
     void copyFinished();
+    // A copy succeeded, once its message has been shown; the files it put in the trash, where the
+    // new ones took their names.
+    void copySucceeded(const QStringList& replaced);
 
 private:
     // What the window does with a copy's report.

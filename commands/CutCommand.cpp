@@ -3,19 +3,19 @@
 #include "base/SurgeryError.h"
 #include "commands/CopyJobs.h"
 #include "commands/CutMark.h"
+#include "commands/RemoveCommand.h"
+#include "commands/SaveTarget.h"
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
-#include "dialogs/cCommonDLG.h"
+#include "edit/EditModel.h"
 #include "panels/Panels.h"
 #include "playback/cMCI.h"
-#include "player/CutMarkSamples.h"
 #include "surgery/ClosingLines.h"
-
-#include <QFileInfo>
 
 namespace {
 
-const QString SaveWithPrompt = "524290"; // explorer, overwrite prompt
+const QString CutCaption = "&Cut and Save As";
+const QString RemoveCaption = "Remove and Save As";
 
 const QString TooBigToCut = "The file is too big.Varnosk can not cut it\r\n"
                             "You can divide it to the smallest files and try again.";
@@ -29,17 +29,35 @@ QString lengthReply(cMCI& channel)
 } // namespace
 
 CutCommand::CutCommand(const CommandServices& services, CopyJobs& jobs, const CutPanel& cut,
-                       ProgressBar& bar, QObject* parent)
-    : QObject(parent), s(services), jobs(jobs), playerFile(*s.player, s.closePlayerFile), bar(bar)
+                       ProgressBar& bar, RemoveCommand& remove, QObject* parent)
+    : QObject(parent), s(services), jobs(jobs), playerFile(*s.player, s.closePlayerFile), bar(bar),
+      remove(remove), button(cut.fltCutAndSave)
 {
-    connect(cut.fltCutAndSave, &MorphButton::Click, this, &CutCommand::fltCutAndSave_Click);
+    connect(button, &MorphButton::Click, this, &CutCommand::fltCutAndSave_Click);
+    connect(&s.edits->mark(), &CutMarkSamples::changed, this, &CutCommand::showCaption);
+    connect(s.edits, &EditModel::removedChanged, this, &CutCommand::showCaption);
+}
+
+bool CutCommand::removes() const
+{
+    return !s.edits->mark().isSet() && !s.edits->removed().empty();
+}
+
+void CutCommand::showCaption()
+{
+    button->setCaption(removes() ? RemoveCaption : CutCaption);
 }
 
 void CutCommand::fltCutAndSave_Click()
 {
+    if (removes()) {
+        remove.saveAs();
+        return;
+    }
     if (jobs.refuseWhileCopying())
         return;
-    if (!s.marks->isSet()) {
+    const CutMarkSamples& marks = s.edits->mark();
+    if (!marks.isSet()) {
         jobs.showError("Please specify cut mark");
         return;
     }
@@ -48,32 +66,15 @@ void CutCommand::fltCutAndSave_Click()
         return;
     }
     const QString source = playerFile.path();
-    const CutMark mark{s.marks->start(), s.marks->end(), s.marks->sampleRate(),
-                       lengthReply(*s.player)};
+    const CutMark mark{marks.start(), marks.end(), marks.sampleRate(), lengthReply(*s.player)};
     if (const std::optional<QString> refusal = cutRefusedBeforeSaving(source, mark)) {
         jobs.showError(*refusal);
         return;
     }
-    s.dialog->setHWnd(s.owner);
-    s.dialog->setFlags(SaveWithPrompt);
-    // A cut is most often saved beside the file it comes from.
-    s.dialog->ShowSave(QFileInfo(source).absolutePath());
-    const QString target = s.dialog->FileName();
-    // The picker runs an event loop of its own: a copy that started meanwhile (a screen reader's
-    // delayed press) keeps the copy thread and its bar, and the cut is refused.
-    if (jobs.copyRunning()) {
-        if (!target.isEmpty())
-            jobs.refuseWhileCopying();
+    const std::optional<SaveTarget> saved = askSaveTarget(s, jobs, bar, playerFile, source);
+    if (!saved)
         return;
-    }
-    bar.setValue(0);
-    if (target.isEmpty())
-        return;
-
-    bool withoutTrash = false;
-    if (!jobs.agreeToReplace({target}, withoutTrash))
-        return;
-    playerFile.letGoOf(target);
+    const QString target = saved->path;
     jobs.start(
         bar,
         [source, target, mark](ProgressSink& progress, const ChunkFiles& files,
@@ -85,5 +86,5 @@ void CutCommand::fltCutAndSave_Click()
         [](const SurgeryError& error) {
             return error.number() == SurgeryError::Overflow ? TooBigToCut : error.description();
         },
-        withoutTrash);
+        saved->withoutTrash);
 }

@@ -20,6 +20,9 @@ namespace {
 const QColor MarkShade(0, 0, 255, 110);
 const QColor PositionLine(Qt::white);
 const QColor ActiveEdge(140, 170, 255);
+// The ranges to remove: the levels show through a grey wash, struck through.
+const QColor RemovedShade(128, 128, 128, 120);
+const QColor RemovedHatch(60, 60, 60, 200);
 const QColor NotYetKnown(72, 72, 72);
 // A notch of the wheel shows this much of the span; Shift+wheel moves it this much of its width.
 constexpr double WheelZoom = 0.8;
@@ -85,6 +88,22 @@ void LevelStrip::setUnitsPerSecond(double units)
 void LevelStrip::levelsGrew()
 {
     update();
+}
+
+void LevelStrip::setMark(std::optional<Seconds> mark)
+{
+    if (mark == m_mark)
+        return;
+    m_mark = mark;
+    updateOverlay();
+}
+
+void LevelStrip::setRemovedRanges(std::vector<Seconds> ranges)
+{
+    if (ranges == m_removed)
+        return;
+    m_removed = std::move(ranges);
+    update(QRect(0, 0, width(), StripHeight));
 }
 
 void LevelStrip::setBrightEdge(BrightEdge edge)
@@ -344,13 +363,11 @@ void LevelStrip::drawPointerTime(QPainter& painter) const
 
 LevelStrip::Overlay LevelStrip::overlay() const
 {
-    const auto xOfUnits = [this](float units) { return xOfSeconds(units / m_unitsPerSecond); };
     Overlay shown;
-    if (m_line.ClipMarkVisible())
-        shown.mark = {xOfUnits(m_line.ClipMarkLeft()),
-                      xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth())};
+    if (m_mark)
+        shown.mark = {xOfSeconds(m_mark->first), xOfSeconds(m_mark->second)};
     if (m_line.Length() > 0)
-        shown.thumbX = xOfUnits(m_line.Value());
+        shown.thumbX = xOfSeconds(m_line.Value() / m_unitsPerSecond);
     return shown;
 }
 
@@ -366,6 +383,19 @@ void LevelStrip::updateOverlay()
         update(QRect(0, 0, width(), StripHeight));
     }
     m_overlay = now;
+}
+
+void LevelStrip::drawRemoved(QPainter& painter) const
+{
+    for (const auto& [first, end] : m_removed) {
+        const int left = xOfSeconds(first);
+        const int right = std::max(xOfSeconds(end), left + 1);
+        if (right < 0 || left >= width())
+            continue;
+        const QRect band(left, 0, right - left, StripHeight);
+        painter.fillRect(band, RemovedShade);
+        painter.fillRect(band, QBrush(RemovedHatch, Qt::BDiagPattern));
+    }
 }
 
 void LevelStrip::drawMark(QPainter& painter)
@@ -395,6 +425,7 @@ void LevelStrip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawImage(0, 0, m_columns);
     painter.setClipRect(QRect(0, 0, width(), StripHeight));
+    drawRemoved(painter);
     drawMark(painter);
     painter.setClipping(false);
     drawPointerTime(painter);
@@ -402,13 +433,13 @@ void LevelStrip::paintEvent(QPaintEvent*)
 
 LevelStrip::BrightEdge LevelStrip::edgeNear(int x, bool onLine) const
 {
-    if (m_brightEdge == BrightEdge::None || !m_line.ClipMarkVisible())
+    if (m_brightEdge == BrightEdge::None || !m_mark)
         return BrightEdge::None;
-    const auto xOfUnits = [&](float units) {
-        return onLine ? m_line.pixelOf(units) : xOfSeconds(units / m_unitsPerSecond);
+    const auto xOf = [&](double seconds) {
+        return onLine ? m_line.pixelOf(float(seconds * m_unitsPerSecond)) : xOfSeconds(seconds);
     };
-    const int toLeft = std::abs(x - xOfUnits(m_line.ClipMarkLeft()));
-    const int toRight = std::abs(x - xOfUnits(m_line.ClipMarkLeft() + m_line.ClipMarkWidth()));
+    const int toLeft = std::abs(x - xOf(m_mark->first));
+    const int toRight = std::abs(x - xOf(m_mark->second));
     if (std::min(toLeft, toRight) > GripPixels)
         return BrightEdge::None;
     return toRight < toLeft ? BrightEdge::Right : BrightEdge::Left;

@@ -21,10 +21,11 @@ class SeekLine;
 // frame under it and, brighter, the mean of its frames' levels; it is empty only when all its
 // frames are below -50 dBFS. Levels not yet made are drawn grey. Closer than a frame a pixel, it
 // shows the waveform its owner hands it, each column the lowest and highest sample under it.
-// The bar's cut mark and thumb are drawn over it in the strip's own mapping; the bar shows the
-// span as a bracket. The wheel zooms around the pointer, Shift+wheel pans; while following, the
-// span turns page by page to keep the play position in view. A click seeks the bar, a drag tells
-// of the range it covers, and a press on an edge of the mark, here or on the bar, takes it.
+// The cut mark its owner gives it, the ranges to remove (hatched) and the bar's thumb are drawn
+// over it in the strip's own mapping; the bar shows the span as a bracket. The wheel zooms around
+// the pointer, Shift+wheel pans; while following, the span turns page by page to keep the play
+// position in view. A click seeks the bar, a drag tells of the range it covers, and a press on an
+// edge of the mark, here or on the bar, takes it.
 class LevelStrip : public QWidget
 {
     Q_OBJECT
@@ -48,7 +49,14 @@ public:
     void setUnitsPerSecond(double units);
     // More frames have levels than when last drawn.
     void levelsGrew();
-    // Which edge of the bar's cut mark is drawn brighter: the one the keys move.
+    // A span of the file in seconds: from first up to end.
+    using Seconds = std::pair<double, double>;
+    // The cut mark to draw; none hides it.
+    void setMark(std::optional<Seconds> mark);
+    const std::optional<Seconds>& mark() const { return m_mark; }
+    // The ranges to remove, drawn hatched.
+    void setRemovedRanges(std::vector<Seconds> ranges);
+    // Which edge of the cut mark is drawn brighter: the one the keys move.
     enum class BrightEdge
     {
         None,
@@ -139,6 +147,7 @@ private:
     // Repaints what of the overlay changed since it was drawn.
     void updateOverlay();
     void drawMark(QPainter& painter);
+    void drawRemoved(QPainter& painter) const;
     qsizetype frameAt(double seconds) const;
     // A press, move or release of the pointer at x on the strip, or on the bar (onLine): true
     // when it took hold of an edge, or carries one.
@@ -166,6 +175,8 @@ private:
         m_columns; // the levels and the ruler, without the mark, the thumb and the pointer's time
     Overlay m_overlay; // as last drawn
     Drawn m_drawn;
+    std::optional<Seconds> m_mark;
+    std::vector<Seconds> m_removed;
     BrightEdge m_brightEdge = BrightEdge::None;
     BrightEdge m_held = BrightEdge::None; // the edge a press took hold of
     int m_pressX = -1;                    // of the press that holds an edge or may drag a range

@@ -21,6 +21,8 @@ constexpr int BarHeight = 6;
 constexpr int SeekThumbFamily = 6;
 constexpr int MarkDesignLeft = 1 + 56; // pixels: the bar's border, then 56 inside it
 constexpr int MarkDesignWidth = 97;
+// The ranges the owner leaves out, under the mark.
+const QColor RemovedBandGrey(150, 150, 150);
 
 } // namespace
 
@@ -155,6 +157,14 @@ float SeekLine::ClipMarkWidth() const
     if (m_length - thumbWidthUnits() > markEnd)
         return m_markWidth;
     return m_markWidth - endAllowance();
+}
+
+void SeekLine::setBands(std::vector<std::pair<float, float>> bands)
+{
+    if (bands == m_bands)
+        return;
+    m_bands = std::move(bands);
+    update();
 }
 
 float SeekLine::KeyStep() const
@@ -349,6 +359,11 @@ void SeekLine::paintEvent(QPaintEvent*)
                          colorFromNumber(SystemColor::WindowFrame, palette()));
         painter.fillRect(QRect(right, inside.top(), 1, inside.height()),
                          colorFromNumber(SystemColor::WindowFrame, palette()));
+    }
+    for (const auto& [from, to] : m_bands) {
+        const int left = pixelsOf(from);
+        const QRect band(left, inside.top(), std::max(pixelsOf(to) - left, 1), inside.height());
+        painter.fillRect(band.intersected(inside), RemovedBandGrey);
     }
     if (!m_markVisible)
         return;

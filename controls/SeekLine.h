@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class CustomControl;
 class PropertyBag;
@@ -47,6 +48,9 @@ public:
     bool isHeld() const { return m_held; }
     // The mark's length without the part that reaches under the thumb near the end.
     float ClipMarkWidth() const;
+    // Spans of the line, from and to in its units, shown as grey bands under the mark: the ranges
+    // the owner will leave out.
+    void setBands(std::vector<std::pair<float, float>> bands);
 
     // The units an arrow key moves the thumb; a hundredth of Length unless set.
     float KeyStep() const;
@@ -118,4 +122,5 @@ private:
     std::optional<float> m_keyStep;
     std::function<QString(float)> m_valueText;
     std::optional<std::pair<float, float>> m_shownSpan;
+    std::vector<std::pair<float, float>> m_bands;
 };

@@ -116,6 +116,23 @@ bool QtUserPrompts::askYesNo(QWidget* owner, const QString& text, const QString&
     return m_runDialog(*questionBox(owner, text, title)) == QMessageBox::Yes;
 }
 
+UnsavedAnswer QtUserPrompts::askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                                  const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (m_runDialog(box)) {
+    case QMessageBox::Save:
+        return UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::Cancel;
+    }
+}
+
 QStringList QtUserPrompts::pickOpenFiles(const FilePickerRequest& request)
 {
     return runFileDialog(*openDialog(request, request.startFolder));

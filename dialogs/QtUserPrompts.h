@@ -22,6 +22,8 @@ public:
     void showMessage(QWidget* owner, const QString& text, const QString& title,
                      MessageIcon icon) override;
     bool askYesNo(QWidget* owner, const QString& text, const QString& title) override;
+    UnsavedAnswer askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                       const QString& title) override;
     QStringList pickOpenFiles(const FilePickerRequest& request) override;
     QString pickSaveFile(const FilePickerRequest& request) override;
     QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;

@@ -26,6 +26,14 @@ inline QString messageIconName(MessageIcon icon)
     return {};
 }
 
+// The answer to the question before edits that no file holds yet are lost.
+enum class UnsavedAnswer
+{
+    Save,
+    Discard,
+    Cancel,
+};
+
 // What a file picker is asked to show.
 struct FilePickerRequest
 {
@@ -49,6 +57,9 @@ public:
                              MessageIcon icon) = 0;
     // A modal Yes/No question; true for Yes.
     virtual bool askYesNo(QWidget* owner, const QString& text, const QString& title) = 0;
+    // A modal question with Save, Discard and Cancel; closing it cancels.
+    virtual UnsavedAnswer askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                               const QString& title) = 0;
 
     // The chosen files, full paths; empty after a cancel.
     virtual QStringList pickOpenFiles(const FilePickerRequest& request) = 0;

@@ -1,8 +1,8 @@
 #include "player/EdgePlayback.h"
 
 #include "base/LenientNumber.h"
+#include "edit/CutMarkSamples.h"
 #include "playback/cMCI.h"
-#include "player/CutMarkSamples.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -21,7 +21,7 @@ bool modeIs(cMCI& channel, const QString& word)
 
 } // namespace
 
-EdgePlayback::EdgePlayback(cMCI& channel, CutMarkSamples& marks, QTimer& playerTicks,
+EdgePlayback::EdgePlayback(cMCI& channel, const CutMarkSamples& marks, QTimer& playerTicks,
                            QObject* parent)
     : QObject(parent), channel(channel), marks(marks), playerTicks(playerTicks),
       m_watch(new QTimer(this))

@@ -20,7 +20,7 @@ public:
     static constexpr int WatchMs = 40;
 
     // playerTicks moves the thumb while a file plays: it rests while an edge plays.
-    EdgePlayback(cMCI& channel, CutMarkSamples& marks, QTimer& playerTicks,
+    EdgePlayback(cMCI& channel, const CutMarkSamples& marks, QTimer& playerTicks,
                  QObject* parent = nullptr);
 
     // The span from the mark's start; nothing while no mark is fixed or no file is open.
@@ -49,7 +49,7 @@ private:
     void restore();
 
     cMCI& channel;
-    CutMarkSamples& marks;
+    const CutMarkSamples& marks;
     QTimer& playerTicks;
     QTimer* m_watch;
     bool m_playing = false;

@@ -1,7 +1,7 @@
 #include "player/MarkEdgeKeys.h"
 
+#include "edit/EditModel.h"
 #include "mp3/FrameLevels.h"
-#include "player/CutMarkSamples.h"
 #include "surgery/Pauses.h"
 
 #include <QAction>
@@ -41,10 +41,9 @@ const Binding OtherBindings[] = {
 
 } // namespace
 
-MarkEdgeKeys::MarkEdgeKeys(QWidget& panel, CutMarkSamples& marks,
-                           std::function<FileLevels()> levels,
+MarkEdgeKeys::MarkEdgeKeys(QWidget& panel, EditModel& edits, std::function<FileLevels()> levels,
                            std::function<void(double ms)> seekTo, QObject* parent)
-    : QObject(parent), marks(marks), levels(std::move(levels)), seekTo(std::move(seekTo))
+    : QObject(parent), edits(edits), levels(std::move(levels)), seekTo(std::move(seekTo))
 {
     std::vector<Binding> all(std::begin(Bindings), std::end(Bindings));
     all.insert(all.end(), std::begin(OtherBindings), std::end(OtherBindings));
@@ -74,13 +73,14 @@ QString MarkEdgeKeys::keysText()
 
 void MarkEdgeKeys::move(Step step)
 {
+    const CutMarkSamples& marks = edits.mark();
     if ((step == Step::SeekStart || step == Step::SeekEnd) && marks.isSet()) {
         seekTo(marks.edgeMs(step == Step::SeekStart ? CutMarkSamples::Edge::Start
                                                     : CutMarkSamples::Edge::End));
         return;
     }
     if (step == Step::SwitchEdge) {
-        marks.switchActiveEdge();
+        edits.switchActiveEdge();
         return;
     }
     const int rate = marks.sampleRate();
@@ -116,11 +116,12 @@ void MarkEdgeKeys::move(Step step)
     case Step::SeekEnd:
         return;
     }
-    marks.setEdge(edge, to);
+    edits.moveEdge(edge, to);
 }
 
 qint64 MarkEdgeKeys::quietestNear(qint64 sample) const
 {
+    const CutMarkSamples& marks = edits.mark();
     const FileLevels file = levels();
     if (!file.levels)
         return sample;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-class CutMarkSamples;
+class EditModel;
 class FrameLevels;
 class QWidget;
 
@@ -39,7 +39,7 @@ public:
     };
 
     // seekTo moves the play position to a time in milliseconds.
-    MarkEdgeKeys(QWidget& panel, CutMarkSamples& marks, std::function<FileLevels()> levels,
+    MarkEdgeKeys(QWidget& panel, EditModel& edits, std::function<FileLevels()> levels,
                  std::function<void(double ms)> seekTo, QObject* parent = nullptr);
 
     // The keys, one line each, for the mark buttons' tooltips.
@@ -54,7 +54,7 @@ public:
 private:
     qint64 quietestNear(qint64 sample) const;
 
-    CutMarkSamples& marks;
+    EditModel& edits;
     std::function<FileLevels()> levels;
     std::function<void(double ms)> seekTo;
 };

@@ -5,9 +5,9 @@
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "edit/EditModel.h"
 #include "mp3/Mp3Analyses.h"
 #include "playback/cMCI.h"
-#include "player/CutMarkSamples.h"
 #include "player/QueuedCall.h"
 #include "player/StripWaveform.h"
 #include "player/TimeDisplay.h"
@@ -76,9 +76,18 @@ SamplePlace Player::playPosition()
     return {ms * rate / 1000, rate};
 }
 
+bool Player::mayLeaveFor(int row, std::function<void()> retry)
+{
+    if (row < 0 || row >= p.lstPlayListPath->count() || !p.edits->hasUnsavedRemovals())
+        return true;
+    if (OpenedFile::of(p.lstPlayListPath->item(row)->text()) == m_opened)
+        return true;
+    return !p.mayLeaveFile || p.mayLeaveFile(std::move(retry));
+}
+
 void Player::releaseCutMark()
 {
-    p.marks->clear();
+    p.edits->forgetEdits();
     p.clipStart->setValue(false);
     p.clipEnd->setValue(false);
 }
@@ -167,15 +176,18 @@ void Player::Play()
 
 void Player::openCurrentEntry()
 {
+    const int k = std::max(0, p.lstPlayList->currentRow());
+    if (!mayLeaveFor(k, [this] { openCurrentEntry(); }))
+        return;
     p.channel->CloseMCI();
     forgetOpenFile();
-    const int k = std::max(0, p.lstPlayList->currentRow());
     const QString path = p.lstPlayListPath->item(k)->text();
     // Another file, or this one changed, leaves the mark behind; the same file played on keeps it.
     const OpenedFile opening = OpenedFile::of(path);
     if (opening != m_opened)
         releaseCutMark();
     m_opened = opening;
+    p.edits->openFile(path);
     p.channel->setFileName(path);
     p.channel->OpenMCI();
 
@@ -212,6 +224,10 @@ void Player::exactLengthKnown(quint64 opening)
     if (opening != m_opening)
         return;
     showLevels(m_analysis);
+    const std::optional<qint64> samples = m_analysis->playLengthSamples();
+    const std::optional<Mp3FrameHeader> format = m_analysis->format();
+    if (samples && format)
+        p.edits->setLength(*samples, format->sampleRate());
     m_analysis.reset();
     m_lengthExact = true;
     const qint64 lengthMs = replyMilliseconds(p.channel->Length());
@@ -281,6 +297,8 @@ void Player::Forward()
 
 void Player::PlaylistDoubleClicked()
 {
+    if (!mayLeaveFor(p.lstPlayList->currentRow(), [this] { PlaylistDoubleClicked(); }))
+        return;
     p.channel->CloseMCI();
     Play();
 }
@@ -295,8 +313,8 @@ void Player::SeekReleased()
     } else {
         p.channel->Play(float(ms));
     }
-    if (p.marks->endFollows())
-        p.marks->follow(ms * sampleRate() / 1000);
+    if (p.edits->mark().endFollows())
+        p.edits->follow(ms * sampleRate() / 1000);
 }
 
 void Player::VolumeReleased()
@@ -327,13 +345,22 @@ void Player::showPosition(qint64 ms)
     if (m_levelStrip)
         m_levelStrip->showPlayPosition(double(ms) / 1000);
     showClock(ms);
-    if (p.marks->endFollows())
-        p.marks->follow(ms * sampleRate() / 1000);
+    if (p.edits->mark().endFollows())
+        p.edits->follow(ms * sampleRate() / 1000);
 }
 
 void Player::Tick()
 {
-    showPosition(replyMilliseconds(p.channel->Position()));
+    qint64 ms = replyMilliseconds(p.channel->Position());
+    // Playing skips the ranges to remove, so that what is heard is what a save writes.
+    if (!p.edits->removed().empty()) {
+        const int rate = sampleRate();
+        if (const std::optional<SampleRange> removed = p.edits->removedRangeAt(ms * rate / 1000)) {
+            ms = (removed->end * 1000 + rate - 1) / rate;
+            p.channel->Play(float(ms));
+        }
+    }
+    showPosition(ms);
 
     // An estimated length may fall short of the file: only the exact one marks its end.
     if (m_lengthExact &&

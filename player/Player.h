@@ -9,7 +9,7 @@
 
 class cMCI;
 class LevelStrip;
-class CutMarkSamples;
+class EditModel;
 struct SamplePlace;
 class Mp3Analysis;
 class QueuedCall;
@@ -40,8 +40,11 @@ public:
         MorphButton* clipEnd;
         TimeDisplay* clock;
         QTimer* Timer1; // ticks while a file plays
-        CutMarkSamples* marks;
+        EditModel* edits;
         std::function<void()> addFiles; // the playlist's add command
+        // Asked before another file plays while ranges to remove are unsaved: true to go on now;
+        // false to stay, or to go on later through retry (once they are saved).
+        std::function<bool(std::function<void()> retry)> mayLeaveFile;
     };
 
     explicit Player(const Parts& parts, QObject* parent = nullptr);
@@ -62,6 +65,8 @@ public:
     // Where the sound is at this moment, in samples per channel at the rate it also returns:
     // playing or paused, the audible position; stopped, the thumb's place, where Play starts.
     SamplePlace playPosition();
+    // The file that plays, or played last; empty before any.
+    const QString& openPath() const { return m_opened.path; }
     // The open file's levels, once its analysis has them.
     FileLevels fileLevels() const { return m_fileLevels; }
 
@@ -81,6 +86,8 @@ public:
 
 private:
     bool modeIs(const QString& word);
+    // Whether the entry at row may take the open file's place now (see Parts::mayLeaveFile).
+    bool mayLeaveFor(int row, std::function<void()> retry);
     void closeChannel();
     void openCurrentEntry();
     // Until the file's analysis ends, the length shown is the player's estimate; the exact one

@@ -1,6 +1,6 @@
 #include "player/StripMarkPointer.h"
 
-#include "player/CutMarkSamples.h"
+#include "edit/EditModel.h"
 
 #include <cmath>
 
@@ -19,19 +19,19 @@ qint64 samplesOf(double ms, int rate)
 
 } // namespace
 
-StripMarkPointer::StripMarkPointer(LevelStrip& strip, CutMarkSamples& marks,
+StripMarkPointer::StripMarkPointer(LevelStrip& strip, EditModel& edits,
                                    std::function<int()> sampleRate, QObject* parent)
-    : QObject(parent), marks(marks), sampleRate(std::move(sampleRate))
+    : QObject(parent), edits(edits), sampleRate(std::move(sampleRate))
 {
     connect(&strip, &LevelStrip::edgeTaken, this, [this](LevelStrip::BrightEdge edge) {
-        m_takenAt = this->marks.edge(edgeOf(edge));
-        this->marks.setActiveEdge(edgeOf(edge));
+        m_takenAt = this->edits.mark().edge(edgeOf(edge));
+        this->edits.takeEdge(edgeOf(edge));
     });
-    connect(&strip, &LevelStrip::edgeDragged, this, [this](LevelStrip::BrightEdge edge, float by) {
-        this->marks.setEdge(edgeOf(edge), m_takenAt + samplesOf(by, this->marks.sampleRate()));
+    connect(&strip, &LevelStrip::edgeDragged, this, [this](LevelStrip::BrightEdge, float by) {
+        this->edits.dragEdge(m_takenAt + samplesOf(by, this->edits.mark().sampleRate()));
     });
     connect(&strip, &LevelStrip::rangeDragged, this, [this](float from, float to) {
         const int rate = this->sampleRate();
-        this->marks.place(samplesOf(from, rate), samplesOf(to, rate), rate);
+        this->edits.placeMark(samplesOf(from, rate), samplesOf(to, rate), rate);
     });
 }

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <functional>
 
-class CutMarkSamples;
+class EditModel;
 
 // What the pointer does to the cut mark on the level strip and the seek bar: a drag across the
 // strip places a new fixed mark over the range it covers, and an edge taken makes that edge the
@@ -16,11 +16,11 @@ class StripMarkPointer : public QObject
 
 public:
     // The strip counts milliseconds; sampleRate is the open file's, for a mark not yet made.
-    StripMarkPointer(LevelStrip& strip, CutMarkSamples& marks, std::function<int()> sampleRate,
+    StripMarkPointer(LevelStrip& strip, EditModel& edits, std::function<int()> sampleRate,
                      QObject* parent = nullptr);
 
 private:
-    CutMarkSamples& marks;
+    EditModel& edits;
     std::function<int()> sampleRate;
     qint64 m_takenAt = 0; // the taken edge's sample at the press
 };

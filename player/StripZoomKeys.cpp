@@ -1,7 +1,7 @@
 #include "player/StripZoomKeys.h"
 
 #include "controls/LevelStrip.h"
-#include "player/CutMarkSamples.h"
+#include "edit/CutMarkSamples.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -56,7 +56,7 @@ QString StripZoomKeys::keysText()
 
 double StripZoomKeys::aroundSeconds() const
 {
-    if (marks.isSet() && !marks.endFollows() && marks.sampleRate() > 0)
+    if (marks.isSet() && marks.sampleRate() > 0)
         return double(marks.edge(marks.activeEdge())) / marks.sampleRate();
     const SamplePlace place = playPosition();
     return place.sampleRate > 0 ? double(place.sample) / place.sampleRate : 0;

@@ -9,7 +9,7 @@ class QWidget;
 struct SamplePlace;
 
 // The keys that zoom the level strip, bound on the panel (and its children) as the edge keys are:
-// in and out around the active edge of a fixed mark, or the play position without one, and back
+// in and out around the active edge of a mark, or the play position without one, and back
 // to the whole file. A zoom by key resumes following the play position.
 class StripZoomKeys : public QObject
 {

@@ -138,6 +138,17 @@ bool Playlist::addFilesNow(const QStringList& fullPaths)
 
 void Playlist::removeEntriesNow(bool SelectedState, bool RemoveAll)
 {
+    if (m_check) {
+        QStringList going;
+        const std::vector<bool> selected = selectionStates(*m_display);
+        for (int i = 0; i < m_paths->count(); ++i) {
+            if (RemoveAll || selected[size_t(i)] == SelectedState)
+                going.append(m_paths->item(i)->text());
+        }
+        if (!going.isEmpty() &&
+            !m_check(going, [=, this] { RemoveEntries(SelectedState, RemoveAll); }))
+            return;
+    }
     if (RemoveAll) {
         replaceEntries({}, {});
         if (m_removed)

@@ -35,6 +35,10 @@ public:
     void RenumberPlayList();
     // Called after every removal that took entries away.
     void whenEntriesRemoved(std::function<void()> removed) { m_removed = std::move(removed); }
+    // Asked before a removal takes the entries of paths away: false keeps them, perhaps to run
+    // retry later.
+    using RemovalCheck = std::function<bool(const QStringList& paths, std::function<void()> retry)>;
+    void checkRemovalsWith(RemovalCheck check) { m_check = std::move(check); }
 
 private:
     // Runs the change now, or after the changes already running or waiting.
@@ -52,4 +56,5 @@ private:
     std::deque<std::function<void()>> m_waiting;
     bool m_changing = false;
     std::function<void()> m_removed;
+    RemovalCheck m_check;
 };

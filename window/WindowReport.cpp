@@ -38,6 +38,12 @@ bool ReportedPrompts::askYesNo(QWidget* owner, const QString& text, const QStrin
     return m_shown.askYesNo(owner, text, title);
 }
 
+UnsavedAnswer ReportedPrompts::askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                                    const QString& title)
+{
+    return m_shown.askSaveDiscardCancel(owner, text, title);
+}
+
 QStringList ReportedPrompts::pickOpenFiles(const FilePickerRequest& request)
 {
     return m_shown.pickOpenFiles(request);

@@ -7,6 +7,9 @@
 #include "commands/DivideCommand.h"
 #include "commands/JoinCommand.h"
 #include "commands/PathPickers.h"
+#include "commands/RemoveCommand.h"
+#include "commands/UndoReplaceCommand.h"
+#include "commands/UnsavedRemovals.h"
 #include "controls/CustomControl.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
@@ -14,10 +17,11 @@
 #include "controls/SeekLine.h"
 #include "dialogs/Settings.h"
 #include "dialogs/cCommonDLG.h"
+#include "edit/EditModel.h"
 #include "panels/PanelWidgets.h"
 #include "playback/cMCI.h"
-#include "player/CutMarkSamples.h"
 #include "player/EdgePlayback.h"
+#include "player/EditView.h"
 #include "player/MarkEdgeKeys.h"
 #include "player/MarkReadout.h"
 #include "player/Player.h"
@@ -109,36 +113,50 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     timer = new QTimer(this);
     timer->setObjectName("Timer1");
     timer->setInterval(Player::TickMs);
-    marks = new CutMarkSamples(this);
+    editModel = new EditModel(this);
 
     list = std::make_unique<Playlist>(cut.lstPlayList, playListPath, *dialog);
     new PlaylistDrop(*list, cut.lstPlayList, this);
     menuHolder = new frmMenu(*list, this);
     menuHolder->hide();
     timeDisplay = new TimeDisplay({cut.MusicTime, cut.Colon, cut.Negative, cut.BlankSpace}, this);
+    const auto mayLeave = [this](std::function<void()> next) {
+        return unsaved->mayLeave(std::move(next));
+    };
     player = new Player({channel.get(), cut.Pos, cut.Volume, cut.chkMute, cut.lstPlayList,
                          playListPath, cut.optClipMark[0], cut.optClipMark[1], timeDisplay, timer,
-                         marks, [this] { list->OpenFiles(); }},
+                         editModel, [this] { list->OpenFiles(); }, mayLeave},
                         this);
     player->showLevelsOn(levelStrip);
     list->whenEntriesRemoved([this] { player->entriesRemoved(); });
+    list->checkRemovalsWith(
+        [this, mayLeave](const QStringList& paths, std::function<void()> retry) {
+            return !paths.contains(player->openPath()) || mayLeave(std::move(retry));
+        });
     new ClipMarkButtons(
-        cut.optClipMark, *marks, *cut.Pos, [this] { return player->playPosition(); }, this);
-    new MarkReadout(*marks, *markFigures, *levelStrip, this);
-    edges = new EdgePlayback(*channel, *marks, *timer, this);
+        cut.optClipMark, *editModel, [this] { return player->playPosition(); }, this);
+    new MarkReadout(*editModel, *markFigures, *levelStrip, this);
+    new EditView(*editModel, *cut.Pos, *levelStrip, this);
+    edges = new EdgePlayback(*channel, editModel->mark(), *timer, this);
     // While an edge plays, the thumb and the clock follow it, and then go back.
     connect(edges, &EdgePlayback::started, player, &Player::holdPosition);
     connect(edges, &EdgePlayback::positionHeard, player, &Player::showPlayPosition);
     connect(edges, &EdgePlayback::finished, player, &Player::restoreHeldPosition);
     new StripMarkPointer(
-        *levelStrip, *marks, [this] { return player->playPosition().sampleRate; }, this);
+        *levelStrip, *editModel, [this] { return player->playPosition().sampleRate; }, this);
     bindMarkKeys();
-    const CommandServices services{this,          &prompts, dialog.get(),
-                                   channel.get(), marks,    [this] { player->CloseFile(); }};
+    const CommandServices services{this,          &prompts,  dialog.get(),
+                                   channel.get(), editModel, [this] { player->CloseFile(); }};
     jobs = new CopyJobs(this, prompts, this);
-    // The cut shows its progress on the join panel's bar; the join's insert time is typed on the
-    // divide panel.
-    new CutCommand(services, *jobs, cut, *join.Progress, this);
+    // The cut and the removal show their progress on the join panel's bar; the join's insert time
+    // is typed on the divide panel.
+    remove = new RemoveCommand(services, *jobs, *join.Progress, this);
+    unsaved = new UnsavedRemovals(this, prompts, *editModel, *remove, this);
+    new CutCommand(services, *jobs, cut, *join.Progress, *remove, this);
+    QAction* undoReplace = menuBar()->addAction(QStringLiteral("Undo Replace"));
+    undoReplace->setObjectName("mnuUndoReplace");
+    new UndoReplaceCommand(services, *jobs, *join.Progress, *undoReplace, this);
+    bindEditKeys();
     new DivideCommand(services, *jobs, divide, this);
     new JoinCommand(services, *jobs, join, {divide.txtTime, divide.Label2}, this);
     new PathPickers(services, divide, join, this);
@@ -189,10 +207,11 @@ void frmMain::addLevelStrip()
 void frmMain::bindMarkKeys()
 {
     new MarkEdgeKeys(
-        *cut.PicCut, *marks, [this] { return player->fileLevels(); },
+        *cut.PicCut, *editModel, [this] { return player->fileLevels(); },
         [this](double ms) { cut.Pos->ScrollTo(float(ms)); }, this);
     new StripZoomKeys(
-        *cut.PicCut, *levelStrip, *marks, [this] { return player->playPosition(); }, this);
+        *cut.PicCut, *levelStrip, editModel->mark(), [this] { return player->playPosition(); },
+        this);
     levelStrip->setToolTip(QStringLiteral("A click seeks, a drag marks the range it covers, and a "
                                           "press on an edge of the mark takes it.\n") +
                            StripZoomKeys::keysText());
@@ -231,6 +250,35 @@ void frmMain::bindMarkKeys()
     for (MorphButton* button : cut.optClipMark)
         button->setToolTip(button->toolTip().isEmpty() ? keys : button->toolTip() + u'\n' + keys);
     markFigures->setToolTip(keys);
+}
+
+void frmMain::bindEditKeys()
+{
+    // The playlist keeps Delete to itself.
+    auto* removal = new QAction(cut.PicCut);
+    removal->setShortcut(QKeySequence(Qt::Key_Delete));
+    removal->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(removal, &QAction::triggered, this, [this] {
+        if (!cut.lstPlayList->hasFocus())
+            editModel->removeMarkOrTakeBack(player->playPosition().sample);
+    });
+    auto* save = new QAction(cut.PicCut);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QAction::triggered, remove, [this] { remove->saveAs(); });
+    QAction* undo = editModel->steps().createUndoAction(cut.PicCut);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = editModel->steps().createRedoAction(cut.PicCut);
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    for (QAction* action : {removal, save, undo, redo}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        cut.PicCut->addAction(action);
+    }
+}
+
+const CutMarkSamples& frmMain::cutMarks() const
+{
+    return editModel->mark();
 }
 
 void frmMain::orderTabs()
@@ -411,6 +459,11 @@ void frmMain::bringToFront()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Ranges to remove that no file holds yet: asked first; a save closes the window once done.
+    if (!unsaved->mayLeave([this] { QTimer::singleShot(0, this, &QWidget::close); })) {
+        event->ignore();
+        return;
+    }
     // A copy runs on: the window closes once it has put its files in place and reported.
     if (jobs->copyRunning()) {
         closePending = true;

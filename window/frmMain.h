@@ -11,6 +11,7 @@ class cCommonDLG;
 class cMCI;
 class CopyJobs;
 class CutMarkSamples;
+class EditModel;
 class frmMenu;
 class EdgePlayback;
 class LevelStrip;
@@ -18,6 +19,8 @@ class MediaService;
 class MorphButton;
 class Player;
 class Playlist;
+class RemoveCommand;
+class UnsavedRemovals;
 class QLabel;
 class QListWidget;
 class QTimer;
@@ -55,7 +58,9 @@ public:
     TimeDisplay& clock() const { return *timeDisplay; }
     Player& playerController() const { return *player; }
     // The cut mark the start and end buttons set, in samples.
-    CutMarkSamples& cutMarks() const { return *marks; }
+    const CutMarkSamples& cutMarks() const;
+    // What the person edits in the file that plays: the mark, the ranges to remove, undo.
+    EditModel& edits() const { return *editModel; }
     // The copies of the cut, divide and join commands.
     CopyJobs& surgery() const { return *jobs; }
     EdgePlayback& edgePlayback() const { return *edges; }
@@ -72,6 +77,8 @@ private:
     void addLevelStrip();
     // The keys that move the mark's edges and play them, on the cut panel alone.
     void bindMarkKeys();
+    // Delete, undo and redo of the edits, and Ctrl+Shift+S, on the cut panel alone.
+    void bindEditKeys();
     // Hear Start, the readout and Hear End right after the seek bar and the strip.
     void orderTabs();
     // Lays the cut panel out for a client area this wide.
@@ -95,7 +102,7 @@ private:
     DividePanel divide{};
     QListWidget* playListPath = nullptr;
     QTimer* timer = nullptr;
-    CutMarkSamples* marks = nullptr;
+    EditModel* editModel = nullptr;
 
     frmMenu* menuHolder = nullptr;
     TimeDisplay* timeDisplay = nullptr;
@@ -106,5 +113,7 @@ private:
     QWidget* area = nullptr;               // the task area under the switch buttons
     EdgePlayback* edges = nullptr;
     CopyJobs* jobs = nullptr;
+    RemoveCommand* remove = nullptr;
+    UnsavedRemovals* unsaved = nullptr;
     bool closePending = false;
 };

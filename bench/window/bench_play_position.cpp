@@ -16,9 +16,9 @@
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "dialogs/QtUserPrompts.h"
+#include "edit/CutMarkSamples.h"
 #include "panels/Panels.h"
 #include "playback/cMCI.h"
-#include "player/CutMarkSamples.h"
 #include "window/frmMain.h"
 
 #include <QApplication>

@@ -11,9 +11,9 @@
 #include "controls/MorphButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/SeekLine.h"
+#include "edit/CutMarkSamples.h"
 #include "mp3/Mp3Analyses.h"
 #include "mp3/Mp3FrameIndex.h"
-#include "player/CutMarkSamples.h"
 #include "player/Player.h"
 #include "surgery/CopyRunner.h"
 

@@ -29,7 +29,8 @@ void TestCommandButtons::cutMarkButtons_data()
 {
     // Steps: a number of seconds plays the file on to there, S and E press the start and end
     // buttons, P starts the file again with Play. A mark that is hidden has no left and width to
-    // check (-1).
+    // check (-1). The buttons show the mark as it is: the start chosen while there is one, the end
+    // once it is fixed.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<bool>("startChosen");
     QTest::addColumn<bool>("endChosen");
@@ -42,14 +43,14 @@ void TestCommandButtons::cutMarkButtons_data()
         << "30 S 75" << true << false << true << 30'000.0f << 45'000.0f;
     QTest::newRow("both chosen: the mark stays")
         << "30 S 75 E 90" << true << true << true << 30'000.0f << 45'000.0f;
-    QTest::newRow("start again: both cleared, the mark restarts")
-        << "30 S 75 E 90 S 100" << false << false << true << 90'000.0f << 10'000.0f;
+    QTest::newRow("start again: a new mark, its end following")
+        << "30 S 75 E 90 S 100" << true << false << true << 90'000.0f << 10'000.0f;
     QTest::newRow("playback back before the start")
         << "30 S 20" << true << false << true << 20'000.0f << 0.0f;
-    QTest::newRow("end twice: white again, the mark stays")
-        << "30 S 75 E 90 E 100" << true << false << true << 30'000.0f << 45'000.0f;
-    QTest::newRow("end before start: no mark")
-        << "30 E 75" << false << true << false << -1.0f << -1.0f;
+    QTest::newRow("end twice: the mark and the buttons stay")
+        << "30 S 75 E 90 E 100" << true << true << true << 30'000.0f << 45'000.0f;
+    QTest::newRow("end before start: no mark, nothing chosen")
+        << "30 E 75" << false << false << false << -1.0f << -1.0f;
     QTest::newRow("the same file played on keeps the mark")
         << "30 S 75 E P" << true << true << true << 30'000.0f << 45'000.0f;
 }

@@ -2,6 +2,7 @@
 #include "SampleCut.h"
 #include "TagBytes.h"
 #include "base/ClockText.h"
+#include "edit/EditModel.h"
 
 // The cut panel's Cut and Save As.
 class TestCutCommand : public QObject, CommandsFixture
@@ -133,7 +134,8 @@ void TestCutCommand::anMp3IsCutFromFrameToFrame()
 
     rig.cutTo(rig.path("part.mp3"));
 
-    const CutMarkSamples& marks = rig.window.cutMarks();
+    const EditModel& edits = rig.window.edits();
+    const CutMarkSamples& marks = edits.mark();
     const qint64 samples = marks.end() - marks.start();
     QCOMPARE(rig.messages(), QStringList{finishBox(
                                  QStringLiteral("%1\nSaved \"part.mp3\" (%2).")
@@ -217,7 +219,7 @@ void TestCutCommand::aMarkBeyondEvery64BitPositionIsTooBigToCut()
     // A mark moved as far as a sample count goes: 2 x 10^14 s of 20,000,000 bytes is past any
     // 64-bit offset.
     rig.mark(10, 20);
-    rig.window.cutMarks().setEdge(CutMarkSamples::Edge::End, std::numeric_limits<qint64>::max());
+    rig.window.edits().moveEdge(CutMarkSamples::Edge::End, std::numeric_limits<qint64>::max());
     const FolderSnapshot before = rig.snapshot();
 
     rig.cutTo(rig.path("part.mp3"));

@@ -292,10 +292,7 @@ private slots:
     void theCutMarkLiesOverItAsZoomed()
     {
         m_strip->setLevels(minuteOfLevels(), frameSeconds, 0);
-        m_line->SeekTo(40);
-        m_line->setStartClipMark(true);
-        m_line->SeekTo(50);
-        m_line->setStartClipMark(false);
+        m_strip->setMark(LevelStrip::Seconds{40, 50});
         QImage drawn = image();
         QColor inside = drawn.pixelColor(columnAt(45), 0);
         QVERIFY2(inside.blue() > 80 && inside.green() == 0, qPrintable(inside.name()));

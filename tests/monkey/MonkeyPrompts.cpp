@@ -40,6 +40,19 @@ bool MonkeyPrompts::askYesNo(QWidget* owner, const QString& text, const QString&
     return ScriptedPrompts::askYesNo(owner, text, title);
 }
 
+UnsavedAnswer MonkeyPrompts::askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                                  const QString& title)
+{
+    const auto answer = UnsavedAnswer(m_random.bounded(3));
+    answerUnsaved(answer);
+    think();
+    m_log.note(QStringLiteral("asked \"%1\": %2")
+                   .arg(text, answer == UnsavedAnswer::Save      ? "Save"
+                              : answer == UnsavedAnswer::Discard ? "Discard"
+                                                                 : "Cancel"));
+    return ScriptedPrompts::askSaveDiscardCancel(owner, text, title);
+}
+
 QStringList MonkeyPrompts::pickOpenFiles(const FilePickerRequest& request)
 {
     QStringList files;

@@ -21,6 +21,8 @@ public:
                   std::function<QString()> playingFile);
 
     bool askYesNo(QWidget* owner, const QString& text, const QString& title) override;
+    UnsavedAnswer askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                       const QString& title) override;
     QStringList pickOpenFiles(const FilePickerRequest& request) override;
     QString pickSaveFile(const FilePickerRequest& request) override;
     QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;

@@ -7,9 +7,9 @@
 #include "controls/CustomControl.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "edit/CutMarkSamples.h"
 #include "mp3/Mp3FrameIndex.h"
 #include "playback/cMCI.h"
-#include "player/CutMarkSamples.h"
 
 #include <QFileInfo>
 #include <QListWidget>

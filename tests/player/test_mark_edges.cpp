@@ -5,8 +5,8 @@
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "edit/EditModel.h"
 #include "mp3/Mp3Analyses.h"
-#include "player/CutMarkSamples.h"
 #include "player/EdgePlayback.h"
 #include "player/MarkReadout.h"
 #include "player/Player.h"
@@ -73,11 +73,12 @@ private slots:
         QFETCH(qint64, moved);
         WindowRig rig;
         showAndFocus(rig.window, rig.cut().Pos);
-        CutMarkSamples& marks = rig.window.cutMarks();
-        marks.begin(3 * Rate, Rate);
-        marks.fix(6 * Rate);
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
+        edits.pressStart(3 * Rate, Rate);
+        edits.pressEnd(6 * Rate);
         // The edge last set is the one the keys move.
-        marks.setEdge(edge, marks.edge(edge));
+        edits.moveEdge(edge, marks.edge(edge));
         const qint64 other =
             marks.edge(edge == CutMarkSamples::Edge::Start ? CutMarkSamples::Edge::End
                                                            : CutMarkSamples::Edge::Start);
@@ -93,8 +94,9 @@ private slots:
     {
         WindowRig rig;
         showAndFocus(rig.window, rig.cut().Pos);
-        CutMarkSamples& marks = rig.window.cutMarks();
-        marks.begin(3 * Rate, Rate);
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
+        edits.pressStart(3 * Rate, Rate);
         QTest::keyClick(rig.cut().Pos, Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(marks.start(), qint64(3 * Rate));
         QCOMPARE(marks.end(), qint64(3 * Rate));
@@ -123,13 +125,14 @@ private slots:
         QFETCH(qint64, end);
         QFETCH(QString, text);
         WindowRig rig;
-        CutMarkSamples& marks = rig.window.cutMarks();
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
         auto* line = rig.window.findChild<QLabel*>("lblMark");
         auto* strip = rig.window.findChild<LevelStrip*>("LevelStrip");
         QVERIFY(line && strip);
         QCOMPARE(line->text(), QString());
-        marks.begin(start, Rate);
-        marks.fix(end);
+        edits.pressStart(start, Rate);
+        edits.pressEnd(end);
         QCOMPARE(line->accessibleName(), text);
         // The figure of the edge the keys move is underlined.
         const QString endFigure = text.section(u' ', 3, 3);
@@ -142,10 +145,10 @@ private slots:
         QCOMPARE(strip->accessibleDescription(),
                  QStringLiteral("Showing 0:00.00 \u2013 0:00.00; ") + text);
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::Right);
-        marks.setEdge(CutMarkSamples::Edge::Start, start);
+        edits.moveEdge(CutMarkSamples::Edge::Start, start);
         QCOMPARE(strip->brightEdge(), LevelStrip::BrightEdge::Left);
         QVERIFY(line->text().startsWith("Mark <u>" + text.section(u' ', 1, 1) + "</u> "));
-        marks.clear();
+        edits.forgetEdits();
         QCOMPARE(line->text(), QString());
         QCOMPARE(line->accessibleName(), QString("No mark"));
         QCOMPARE(strip->accessibleDescription(),
@@ -191,9 +194,10 @@ private slots:
             rig.cut().OpenFiles->click();
             rig.cut().Play->click();
             showAndFocus(rig.window, rig.cut().Pos);
-            CutMarkSamples& marks = rig.window.cutMarks();
-            marks.begin(30 * Rate, Rate);
-            marks.fix(60 * Rate);
+            EditModel& edits = rig.window.edits();
+            const CutMarkSamples& marks = edits.mark();
+            edits.pressStart(30 * Rate, Rate);
+            edits.pressEnd(60 * Rate);
             rig.media.setPosition(42'000);
             if (former == "paused")
                 rig.cut().Pause->click();
@@ -247,9 +251,10 @@ private slots:
         rig.cut().OpenFiles->click();
         rig.cut().Play->click();
         showAndFocus(rig.window, rig.cut().Pos);
-        CutMarkSamples& marks = rig.window.cutMarks();
-        marks.begin(30 * Rate, Rate);
-        marks.fix(60 * Rate);
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
+        edits.pressStart(30 * Rate, Rate);
+        edits.pressEnd(60 * Rate);
         auto* strip = rig.window.findChild<LevelStrip*>("LevelStrip");
         SeekLine& line = *rig.cut().Pos;
         QWidget* pressed = onTheBar ? static_cast<QWidget*>(&line) : strip;
@@ -308,12 +313,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(analysis->indexed() && analysis->levels()->complete(), 20000);
         QTRY_VERIFY(rig.window.playerController().fileLevels().levels);
         showAndFocus(rig.window, rig.cut().Pos);
-        CutMarkSamples& marks = rig.window.cutMarks();
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
         // Sound, a quarter of a second before the silence.
         const qint64 before = qint64((silence.first - 0.25) * Rate);
-        marks.begin(before, Rate);
-        marks.fix(before + 5 * Rate);
-        marks.setEdge(CutMarkSamples::Edge::Start, before);
+        edits.pressStart(before, Rate);
+        edits.pressEnd(before + 5 * Rate);
+        edits.moveEdge(CutMarkSamples::Edge::Start, before);
         QTest::keyClick(rig.cut().Pos, Qt::Key_Q, Qt::AltModifier);
         const double landed = double(marks.start()) / Rate;
         QVERIFY2(landed > silence.first && landed < silence.second,

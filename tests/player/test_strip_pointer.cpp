@@ -8,7 +8,7 @@
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "player/CutMarkSamples.h"
+#include "edit/EditModel.h"
 #include "player/Player.h"
 
 #include <QLabel>
@@ -96,17 +96,18 @@ private slots:
         openPaused(rig);
         LevelStrip* strip = stripOf(rig);
         SeekLine& line = *rig.cut().Pos;
-        CutMarkSamples& marks = rig.window.cutMarks();
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
         // Edges between samples of a pixel, where a press that moved an edge to the pointer
         // would show.
         const qint64 start = qint64(5.123457 * Rate);
         const qint64 end = qint64(12.345679 * Rate);
-        marks.begin(start, Rate);
-        marks.fix(end);
+        edits.pressStart(start, Rate);
+        edits.pressEnd(end);
         const CutMarkSamples::Edge other = edge == CutMarkSamples::Edge::Start
                                                ? CutMarkSamples::Edge::End
                                                : CutMarkSamples::Edge::Start;
-        marks.setActiveEdge(other);
+        edits.takeEdge(other);
         const double at = double(marks.edge(edge)) / Rate;
         if (zoomed) {
             turnWheel(strip, strip->xOfSeconds(at), 12);
@@ -139,9 +140,10 @@ private slots:
         RealMediaWindowRig rig;
         openPaused(rig);
         LevelStrip* strip = stripOf(rig);
-        CutMarkSamples& marks = rig.window.cutMarks();
-        marks.begin(5 * Rate, Rate);
-        marks.fix(8 * Rate);
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
+        edits.pressStart(5 * Rate, Rate);
+        edits.pressEnd(8 * Rate);
         if (zoomed)
             turnWheel(strip, strip->xOfSeconds(8), 10);
         const int x = strip->xOfSeconds(8) + 2; // a little right of the edge
@@ -169,7 +171,8 @@ private slots:
         RealMediaWindowRig rig;
         openPaused(rig);
         LevelStrip* strip = stripOf(rig);
-        CutMarkSamples& marks = rig.window.cutMarks();
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
         drag(strip, from, to);
         QVERIFY(marks.isSet());
         QVERIFY(!marks.endFollows());
@@ -209,7 +212,8 @@ private slots:
         RealMediaWindowRig rig;
         openPaused(rig);
         LevelStrip* strip = stripOf(rig);
-        CutMarkSamples& marks = rig.window.cutMarks();
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
         drag(strip, 40, 200);
         const qint64 start = marks.start();
         const qint64 end = marks.end();
@@ -249,9 +253,10 @@ private slots:
         QFETCH(CutMarkSamples::Edge, edge);
         RealMediaWindowRig rig;
         openPaused(rig);
-        CutMarkSamples& marks = rig.window.cutMarks();
-        marks.begin(qint64(4.5 * Rate), Rate);
-        marks.fix(qint64(9.25 * Rate));
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
+        edits.pressStart(qint64(4.5 * Rate), Rate);
+        edits.pressEnd(qint64(9.25 * Rate));
         rig.cut().lstPlayList->setFocus();
         QTest::keyClick(rig.cut().lstPlayList, Qt::Key(key), Qt::AltModifier);
         QCOMPARE(rig.window.playerController().playPosition().sample, marks.edge(edge));

@@ -13,7 +13,7 @@
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "player/CutMarkSamples.h"
+#include "edit/EditModel.h"
 #include "player/Player.h"
 
 #include <QListWidget>
@@ -192,9 +192,10 @@ private slots:
         RealMediaWindowRig rig;
         openPaused(rig, m_paused);
         LevelStrip* strip = stripOf(rig);
-        CutMarkSamples& marks = rig.window.cutMarks();
-        marks.begin(5 * 44100, 44100);
-        marks.fix(12 * 44100);
+        EditModel& edits = rig.window.edits();
+        const CutMarkSamples& marks = edits.mark();
+        edits.pressStart(5 * 44100, 44100);
+        edits.pressEnd(12 * 44100);
         QCOMPARE(marks.activeEdge(), CutMarkSamples::Edge::End);
         auto* focused = rig.cut().PicCut->findChild<QWidget*>(focus);
         focused->setFocus();
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(std::abs(strip->xOfSeconds(12) - edgeX) <= 1);
 
         // The other edge, once active, is what the keys zoom around.
-        marks.setEdge(CutMarkSamples::Edge::Start, 5 * 44100);
+        edits.moveEdge(CutMarkSamples::Edge::Start, 5 * 44100);
         strip->zoomAround(15, 1); // 5 s out of view
         QTest::keyClick(focused, Qt::Key_Equal, Qt::ControlModifier);
         std::tie(first, end) = describedSpan(strip);

@@ -11,8 +11,8 @@
 #include "base/ClockText.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
+#include "edit/EditModel.h"
 #include "mp3/Mp3FrameIndex.h"
-#include "player/CutMarkSamples.h"
 #include "player/Player.h"
 #include "surgery/PartBoundaries.h"
 
@@ -192,10 +192,11 @@ void TestBadInput::cutOfABadSource()
     drive::markCut(rig.window, 0, 1);
     // A file of 0.6 s may have played out before the presses: the mark is set to 0 s to 1 s
     // as the bar would show it.
-    CutMarkSamples& mark = rig.window.cutMarks();
+    EditModel& edits = rig.window.edits();
+    const CutMarkSamples& mark = edits.mark();
     if (mark.isSet()) {
-        mark.setEdge(CutMarkSamples::Edge::Start, 0);
-        mark.setEdge(CutMarkSamples::Edge::End, mark.sampleRate());
+        edits.moveEdge(CutMarkSamples::Edge::Start, 0);
+        edits.moveEdge(CutMarkSamples::Edge::End, mark.sampleRate());
     }
     const FolderSnapshot before = rig.snapshot();
 

@@ -43,8 +43,10 @@ private slots:
         QVERIFY(!window.windowIcon().isNull());
 
         QStringList menuTexts;
-        for (QAction* action : window.menuBar()->actions())
-            menuTexts << action->text();
+        for (QAction* action : window.menuBar()->actions()) {
+            if (action->isVisible())
+                menuTexts << action->text();
+        }
         QCOMPARE(menuTexts, (QStringList{"&Download Program Source Code", "&About"}));
         QVERIFY(!window.Timer1()->isActive());
         QCOMPARE(window.Timer1()->interval(), 40); // 25 updates a second while a file plays

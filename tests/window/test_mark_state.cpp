@@ -6,7 +6,7 @@
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
-#include "player/CutMarkSamples.h"
+#include "edit/CutMarkSamples.h"
 #include "player/Player.h"
 #include "window/Playlist.h"
 

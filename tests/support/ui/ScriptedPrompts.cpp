@@ -30,6 +30,13 @@ bool ScriptedPrompts::askYesNo(QWidget* owner, const QString& text, const QStrin
     return nextAnswer(m_yesNoAnswers);
 }
 
+UnsavedAnswer ScriptedPrompts::askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                                    const QString& title)
+{
+    m_questions.append({owner, text, title});
+    return m_unsavedAnswers.isEmpty() ? UnsavedAnswer::Cancel : m_unsavedAnswers.dequeue();
+}
+
 void ScriptedPrompts::runDuringPicker()
 {
     if (const std::function<void()> action = std::exchange(m_duringNextPicker, {}))

@@ -30,7 +30,8 @@ struct FolderRequest
 
 // Prompts without a person: records every message, question and picker request, and answers
 // from queues the test fills beforehand. An empty queue (or an empty answer) means the user
-// cancelled; an unanswered question reads as No, the answer that replaces nothing.
+// cancelled; an unanswered question reads as No, the answer that replaces nothing, and an
+// unanswered question about unsaved edits as Cancel.
 class ScriptedPrompts : public UserPrompts
 {
 public:
@@ -38,6 +39,7 @@ public:
     void answerSave(const QString& file) { m_saveAnswers.enqueue(file); }
     void answerFolder(const QString& folder) { m_folderAnswers.enqueue(folder); }
     void answerYesNo(bool yes) { m_yesNoAnswers.enqueue(yes); }
+    void answerUnsaved(UnsavedAnswer answer) { m_unsavedAnswers.enqueue(answer); }
     // Runs action inside the next picker, before it answers: what a modal picker's own event loop
     // runs while it is open (a timer, a screen reader's delayed press).
     void duringNextPicker(std::function<void()> action) { m_duringNextPicker = std::move(action); }
@@ -53,6 +55,8 @@ public:
     void showMessage(QWidget* owner, const QString& text, const QString& title,
                      MessageIcon icon) override;
     bool askYesNo(QWidget* owner, const QString& text, const QString& title) override;
+    UnsavedAnswer askSaveDiscardCancel(QWidget* owner, const QString& text,
+                                       const QString& title) override;
     QStringList pickOpenFiles(const FilePickerRequest& request) override;
     QString pickSaveFile(const FilePickerRequest& request) override;
     QString pickFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
@@ -65,6 +69,7 @@ private:
     QQueue<QString> m_saveAnswers;
     QQueue<QString> m_folderAnswers;
     QQueue<bool> m_yesNoAnswers;
+    QQueue<UnsavedAnswer> m_unsavedAnswers;
 
     QList<ShownMessage> m_messages;
     QList<AskedQuestion> m_questions;

@@ -10,8 +10,9 @@ struct SamplePlace
 };
 
 // The cut mark of the open file in samples per channel at the file's rate, so that it keeps every
-// sample however long the file. A start press sets both edges where the sound is; the end then
-// follows playback until the end press fixes it.
+// sample however long the file. The edit model owns it and changes it; everything else reads it. A
+// start press sets both edges where the sound is; the end then follows playback until the end press
+// fixes it.
 class CutMarkSamples : public QObject
 {
     Q_OBJECT
@@ -57,11 +58,23 @@ public:
     // No mark any more; told even when there was none, so that what shows one lets go.
     void clear();
 
+    // All of the mark, to keep and to put back as it was.
+    struct State
+    {
+        bool set = false;
+        bool endFollows = false;
+        qint64 start = 0;
+        qint64 end = 0;
+        int rate = 0;
+        Edge active = Edge::Start;
+        bool operator==(const State&) const = default;
+    };
+    State state() const { return {m_set, m_endFollows, m_start, m_end, m_rate, m_active}; }
+    void restore(const State& state);
+
 signals:
     // Any of the above changed the mark.
     void changed();
-    // place made a new fixed mark.
-    void placed();
 
 private:
     bool m_set = false;

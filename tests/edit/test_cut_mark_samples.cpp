@@ -1,4 +1,4 @@
-#include "player/CutMarkSamples.h"
+#include "edit/CutMarkSamples.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "player/CutMarkSamples.h"
+#include "edit/CutMarkSamples.h"
 
 #include <algorithm>
 
@@ -70,7 +70,6 @@ void CutMarkSamples::place(qint64 from, qint64 to, int sampleRate)
     m_rate = sampleRate;
     m_active = to < from ? Edge::Start : Edge::End;
     emit changed();
-    emit placed();
 }
 
 void CutMarkSamples::setActiveEdge(Edge which)
@@ -90,5 +89,18 @@ void CutMarkSamples::clear()
 {
     m_set = false;
     m_endFollows = false;
+    emit changed();
+}
+
+void CutMarkSamples::restore(const State& state)
+{
+    if (state == this->state())
+        return;
+    m_set = state.set;
+    m_endFollows = state.endFollows;
+    m_start = state.start;
+    m_end = state.end;
+    m_rate = state.rate;
+    m_active = state.active;
     emit changed();
 }
