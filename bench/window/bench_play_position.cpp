@@ -10,13 +10,13 @@
 //                                      audible position asked of the media service around the
 //                                      press
 // The window is widened to WidenedWidth, so that the strip and the bar have that many more
-// columns to draw. Each is the median of three runs.
+// columns to draw, and three ranges to remove are shown on them. Each is the median of three runs.
 #include "../surgery/BenchSupport.h"
 #include "controls/LevelStrip.h"
 #include "controls/MorphButton.h"
 #include "controls/SeekLine.h"
 #include "dialogs/QtUserPrompts.h"
-#include "edit/CutMarkSamples.h"
+#include "edit/EditModel.h"
 #include "panels/Panels.h"
 #include "playback/cMCI.h"
 #include "window/frmMain.h"
@@ -65,6 +65,14 @@ Run measureRun(frmMain& window, bool zoomed)
     cut.Stop->click();
     cut.Play->click();
     turnEventLoopFor(500); // past the start of the sound
+    // Three ranges to remove, apart from where the runs play, on the bar and the strip.
+    EditModel& edits = window.edits();
+    if (edits.removed().empty()) {
+        for (const qint64 at : {60, 80, 100}) {
+            edits.placeMark(at * 44100, (at + 5) * 44100, 44100);
+            edits.removeMarkOrTakeBack(0);
+        }
+    }
     auto* strip = window.findChild<LevelStrip*>("LevelStrip");
     strip->showWholeFile();
     if (zoomed)

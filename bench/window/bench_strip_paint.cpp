@@ -3,7 +3,8 @@
 //                           waveform's zoom and during 40 turns of the wheel from the whole file in
 //   strip_paint_peer_ms     its peer: the longest repaint when only the thumb moves, at the whole
 //                           file, which draws the columns kept from before
-// Each is the median of three runs.
+// A mark and three ranges to remove, one of them where the strip zooms to, are drawn over it. Each
+// is the median of three runs.
 #include "../surgery/BenchSupport.h"
 #include "controls/LevelStrip.h"
 #include "controls/SeekLine.h"
@@ -97,6 +98,8 @@ int main(int argc, char* argv[])
     auto* strip = new LevelStrip(*line, &panel);
     strip->setUnitsPerSecond(1000);
     strip->setLevels(tenHoursOfLevels(), FrameSeconds, 0);
+    strip->setMark(LevelStrip::Seconds{2 * 3600, 3 * 3600});
+    strip->setRemovedRanges({{3600, 3700}, {5 * 3600 - 0.3, 5 * 3600 + 0.2}, {8 * 3600, 9 * 3600}});
     panel.show();
     std::vector<double> longest, thumbOnly;
     for (int run = 0; run < Runs; ++run) {

@@ -1,6 +1,7 @@
 """The level strip and the mark's readout as a screen reader meets them: a picture named "Sound
 level" whose description reads the span it shows and then the mark, as the line of text under it
-reads the mark once one is set.
+reads the mark once one is set; Delete, with the seek bar focused, makes the mark a range to
+remove, which the description then lists and the readout counts.
 
     level_strip.py PROGRAM MP3_FILE
 
@@ -12,10 +13,13 @@ import sys
 
 import pyatspi
 
-from atspi_session import AccessibilitySession, check, do_default_action, find_one, run, \
-    wait_for
+from atspi_session import AccessibilitySession, check, do_default_action, find_all, find_one, \
+    run, wait_for
 
 READOUT = re.compile(r"Mark 0:0\d\.\d\d \u2013 0:0\d\.\d\d \(\d\.\d\d s\)")
+REMOVED = re.compile(r"No mark; Removed (0:0\d\.\d\d) \u2013 (0:0\d\.\d\d)")
+COUNTED = re.compile(r"1 removed \(0:0\d\.\d\d\) \u00b7 plays 0:0\d\.\d\d")
+DELETE_KEYSYM = 0xFFFF
 SHOWING = re.compile(r"Showing 0:00\.00 \u2013 (0:0\d\.\d\d); (.*)")
 
 
@@ -53,6 +57,23 @@ def check_strip(program, mp3_file):
         wait_for("a readout label that reads the mark of the strip's description",
                  lambda: (showing := SHOWING.fullmatch(strip.description))
                  and find_one(app, pyatspi.ROLE_LABEL, showing.group(2), showing=True))
+
+        # Delete on the cut panel: the mark becomes a range to remove. Without a window manager
+        # a click makes the window active: one on the volume bar, which the mark does not mind.
+        volume = find_one(app, pyatspi.ROLE_SLIDER, "Volume", showing=True)
+        check(volume is not None, "no slider 'Volume'")
+        box = volume.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2,
+                                            "b1c")
+        wait_for("the volume bar focused",
+                 lambda: volume.getState().contains(pyatspi.STATE_FOCUSED))
+        pyatspi.Registry.generateKeyboardEvent(DELETE_KEYSYM, None, pyatspi.KEY_SYM)
+        wait_for("the range in the strip's description",
+                 lambda: (showing := SHOWING.fullmatch(strip.description))
+                 and REMOVED.fullmatch(showing.group(2)))
+        wait_for("a readout label that counts the range",
+                 lambda: any(COUNTED.fullmatch(label.name or "")
+                             for label in find_all(app, pyatspi.ROLE_LABEL, showing=True)))
 
 
 if __name__ == "__main__":
