@@ -31,8 +31,8 @@ void settle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Plays music for a moment, marks 12.4 s to 21.7 s on it and pauses at 15 s, once its levels
-// are all there, with the strip zoomed to 10 s to 24 s.
+// Plays music for a moment, takes 10.6 s to 11.8 s out of it, marks 12.4 s to 21.7 s and pauses
+// at 15 s, once its levels are all there, with the strip zoomed to 10 s to 24 s.
 void showMarkedMusic(frmMain& window, const QString& music)
 {
     const CutPanel& cut = window.cutPanel();
@@ -42,6 +42,9 @@ void showMarkedMusic(frmMain& window, const QString& music)
     Mp3Analyses::shared().of(music)->completeLevels();
     settle(500);
     const int rate = 44100;
+    // A range to remove before the mark.
+    window.edits().placeMark(qint64(10.6 * rate), qint64(11.8 * rate), rate);
+    window.edits().removeMarkOrTakeBack(0);
     window.edits().pressStart(qint64(12.4 * rate), rate);
     window.edits().pressEnd(qint64(21.7 * rate));
     cut.Pause->click();
