@@ -17,7 +17,10 @@
 
 namespace {
 
-const QColor MarkShade(0, 0, 255, 110);
+// Inside the mark the dark background turns this blue, and each channel of the levels and the
+// waveform keeps the larger of its own value and the blue's: they stay as light as they were
+// against a background as dark as before, at least 3:1 either way.
+const QColor MarkBackground(0, 0, 160);
 const QColor PositionLine(Qt::white);
 const QColor ActiveEdge(140, 170, 255);
 // The ranges to remove: the levels show through a grey wash, struck through.
@@ -403,7 +406,9 @@ void LevelStrip::drawMark(QPainter& painter)
     m_overlay = overlay();
     if (m_overlay.mark) {
         const auto [left, right] = *m_overlay.mark;
-        painter.fillRect(QRect(left, 0, std::max(right - left, 1), StripHeight), MarkShade);
+        painter.setCompositionMode(QPainter::CompositionMode_Lighten);
+        painter.fillRect(QRect(left, 0, std::max(right - left, 1), StripHeight), MarkBackground);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setPen(ClipMarkBlue);
         painter.drawLine(left, 0, left, StripHeight - 1);
         painter.drawLine(right, 0, right, StripHeight - 1);

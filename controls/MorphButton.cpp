@@ -21,6 +21,8 @@ MorphButton::MorphButton(const QString& caption, QWidget* parent)
 
 void MorphButton::setBackColor(quint32 colour)
 {
+    if (colour == m_backColor)
+        return;
     m_backColor = colour;
     update();
 }

@@ -307,6 +307,58 @@ private slots:
         }
     }
 
+    // Whatever is drawn in a column stands out from its background at least 3:1 (WCAG's
+    // contrast of relative luminances), inside the mark against its blue as outside it against
+    // the black: the loudest and the mean level, and the waveform.
+    void theLevelsStandOutInsideAndOutsideTheMark_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("levels") << "levels";
+        QTest::newRow("waveform") << "waveform";
+    }
+    void theLevelsStandOutInsideAndOutsideTheMark()
+    {
+        QFETCH(QString, shown);
+        m_strip->setLevels(minuteOfLevels(), frameSeconds, 0);
+        if (shown == "waveform") {
+            m_strip->zoomAround(30, 0.001 * m_strip->width() / fileSeconds);
+            std::vector<WaveformColumn> wave(size_t(m_strip->width()));
+            for (size_t x = 0; x < wave.size(); ++x)
+                wave[x] = {-0.5f, 0.5f};
+            m_strip->setWaveform(m_strip->firstSeconds(), m_strip->endSeconds(), std::move(wave));
+        }
+        const double first = m_strip->firstSeconds();
+        const double span = m_strip->endSeconds() - first;
+        m_strip->setMark(LevelStrip::Seconds{first + span * 0.25, first + span * 0.75});
+        const QImage drawn = image();
+        const auto luminance = [](const QColor& colour) {
+            const auto linear = [](double c) {
+                return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+                   0.0722 * linear(colour.blueF());
+        };
+        for (const double at : {0.1, 0.5, 0.9}) {
+            const int x = m_strip->xOfSeconds(first + span * at);
+            const QColor background = drawn.pixelColor(x, 0);
+            int drawnPixels = 0;
+            for (int y = 0; y < LevelStrip::StripHeight; ++y) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel == background)
+                    continue;
+                ++drawnPixels;
+                const double lighter = std::max(luminance(pixel), luminance(background));
+                const double darker = std::min(luminance(pixel), luminance(background));
+                QVERIFY2((lighter + 0.05) / (darker + 0.05) >= 3,
+                         qPrintable(QStringLiteral("%1 on %2 at %3 of the span")
+                                        .arg(pixel.name(), background.name())
+                                        .arg(at)));
+            }
+            QVERIFY2(drawnPixels > 0, qPrintable(QString::number(at)));
+            QCOMPARE(background, at == 0.5 ? QColor(0, 0, 160) : QColor(Qt::black));
+        }
+    }
+
     // The seek bar shows the span as a bracket; at the whole file, none.
     void theSeekBarBracketsTheSpan()
     {
