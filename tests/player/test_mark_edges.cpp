@@ -126,7 +126,6 @@ private slots:
         QFETCH(QString, text);
         WindowRig rig;
         EditModel& edits = rig.window.edits();
-        const CutMarkSamples& marks = edits.mark();
         auto* line = rig.window.findChild<QLabel*>("lblMark");
         auto* strip = rig.window.findChild<LevelStrip*>("LevelStrip");
         QVERIFY(line && strip);
