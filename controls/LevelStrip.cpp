@@ -31,11 +31,11 @@ const QColor NotYetKnown(72, 72, 72);
 constexpr double WheelZoom = 0.8;
 constexpr double WheelPan = 0.1;
 
-int heightOf(float db)
+// The pixels a level takes of a column height pixels high.
+int heightOf(float db, int height)
 {
     const double fraction = (double(db) - LevelStrip::bottomDb) / -LevelStrip::bottomDb;
-    return int(std::clamp(std::lround(fraction * LevelStrip::StripHeight), 0L,
-                          long(LevelStrip::StripHeight)));
+    return int(std::clamp(std::lround(fraction * height), 0L, long(height)));
 }
 
 QFont rulerFont(QFont font)
@@ -106,7 +106,17 @@ void LevelStrip::setRemovedRanges(std::vector<Seconds> ranges)
     if (ranges == m_removed)
         return;
     m_removed = std::move(ranges);
-    update(QRect(0, 0, width(), StripHeight));
+    update(QRect(0, 0, width(), m_levelsHeight));
+}
+
+void LevelStrip::setLevelsHeight(int height)
+{
+    height = std::max(height, int(StripHeight));
+    if (height == m_levelsHeight)
+        return;
+    m_levelsHeight = height;
+    followLine();
+    update();
 }
 
 void LevelStrip::setBrightEdge(BrightEdge edge)
@@ -258,7 +268,7 @@ bool LevelStrip::eventFilter(QObject* watched, QEvent* event)
 void LevelStrip::followLine()
 {
     setGeometry(m_line.x(), m_line.y() + m_line.height(), m_line.width(),
-                StripHeight + RulerHeight);
+                m_levelsHeight + RulerHeight);
 }
 
 qsizetype LevelStrip::frameAt(double seconds) const
@@ -271,17 +281,22 @@ LevelStrip::Drawn LevelStrip::wanted() const
     const int columns = std::max(width(), 1);
     const bool waveform = wantsWaveform() && m_waveFirst == m_first && m_waveEnd == m_end &&
                           m_wave.size() == size_t(columns);
-    return {m_levels ? m_levels->framesLevelled() : 0, m_first, m_end, columns, waveform};
+    return {m_levels ? m_levels->framesLevelled() : 0,
+            m_first,
+            m_end,
+            columns,
+            m_levelsHeight,
+            waveform};
 }
 
 void LevelStrip::drawColumns()
 {
     m_drawn = wanted();
-    m_columns = QImage(m_drawn.width, StripHeight + RulerHeight, QImage::Format_RGB32);
+    m_columns = QImage(m_drawn.width, m_levelsHeight + RulerHeight, QImage::Format_RGB32);
     m_columns.fill(Qt::black);
     QPainter painter(&m_columns);
     drawRuler(painter);
-    painter.setClipRect(QRect(0, 0, m_drawn.width, StripHeight));
+    painter.setClipRect(QRect(0, 0, m_drawn.width, m_levelsHeight));
     if (m_drawn.waveform)
         drawWaveform(painter);
     else if (m_levels && m_frameSeconds > 0 && m_end > m_first) {
@@ -302,22 +317,22 @@ void LevelStrip::drawLevels(QPainter& painter, int columns) const
         const double right = (secondsAtX(x + 1) + m_leadSeconds) / m_frameSeconds;
         const qsizetype end = std::min(frames, std::max(first + 1, qsizetype(std::ceil(right))));
         if (first >= levelled) {
-            painter.fillRect(QRect(x, 0, 1, StripHeight), NotYetKnown);
+            painter.fillRect(QRect(x, 0, 1, m_levelsHeight), NotYetKnown);
             continue;
         }
         const FrameLevels::Summary column = m_blocks->summary(first, end);
         if (column.loudestDb < silenceDb)
             continue;
-        const int loudest = std::max(heightOf(column.loudestDb), 1);
-        const int typical = std::min(heightOf(column.meanDb), loudest);
-        painter.fillRect(QRect(x, StripHeight - loudest, 1, loudest - typical), LevelPeakGreen);
-        painter.fillRect(QRect(x, StripHeight - typical, 1, typical), ClockGreen);
+        const int loudest = std::max(heightOf(column.loudestDb, m_levelsHeight), 1);
+        const int typical = std::min(heightOf(column.meanDb, m_levelsHeight), loudest);
+        painter.fillRect(QRect(x, m_levelsHeight - loudest, 1, loudest - typical), LevelPeakGreen);
+        painter.fillRect(QRect(x, m_levelsHeight - typical, 1, typical), ClockGreen);
     }
 }
 
 void LevelStrip::drawWaveform(QPainter& painter) const
 {
-    const double middle = (StripHeight - 1) / 2.0;
+    const double middle = (m_levelsHeight - 1) / 2.0;
     for (int x = 0; x < int(m_wave.size()); ++x) {
         const WaveformColumn& column = m_wave[size_t(x)];
         const int top = int(std::lround(middle - std::clamp(column.high, -1.0f, 1.0f) * middle));
@@ -335,7 +350,7 @@ RulerTicks LevelStrip::ruler() const
 
 void LevelStrip::drawRuler(QPainter& painter) const
 {
-    painter.fillRect(QRect(0, StripHeight, width(), RulerHeight),
+    painter.fillRect(QRect(0, m_levelsHeight, width(), RulerHeight),
                      palette().color(QPalette::Window));
     if (m_end <= m_first)
         return;
@@ -343,8 +358,8 @@ void LevelStrip::drawRuler(QPainter& painter) const
     painter.setPen(palette().color(QPalette::WindowText));
     for (const RulerTick& tick : ruler().ticks) {
         const int x = xOfSeconds(tick.seconds);
-        painter.drawLine(x, StripHeight, x, StripHeight + 3);
-        painter.drawText(QRect(x + 2, StripHeight + 1, width(), RulerHeight - 1),
+        painter.drawLine(x, m_levelsHeight, x, m_levelsHeight + 3);
+        painter.drawText(QRect(x + 2, m_levelsHeight + 1, width(), RulerHeight - 1),
                          Qt::AlignLeft | Qt::AlignVCenter, tick.label);
     }
 }
@@ -358,7 +373,7 @@ void LevelStrip::drawPointerTime(QPainter& painter) const
     const QString under = clockText(std::llround(secondsAtX(m_pointerX) * 100));
     const int boxWidth = painter.fontMetrics().horizontalAdvance(under) + 4;
     const QRect box(std::clamp(m_pointerX - boxWidth / 2, 0, std::max(width() - boxWidth, 0)),
-                    StripHeight, boxWidth, RulerHeight);
+                    m_levelsHeight, boxWidth, RulerHeight);
     painter.fillRect(box, Qt::black);
     painter.setPen(ClockGreen);
     painter.drawText(box, Qt::AlignCenter, under);
@@ -381,9 +396,9 @@ void LevelStrip::updateOverlay()
     if (now.mark == m_overlay.mark) {
         for (const std::optional<int>& x : {m_overlay.thumbX, now.thumbX})
             if (x && now.thumbX != m_overlay.thumbX)
-                update(QRect(*x, 0, 1, StripHeight));
+                update(QRect(*x, 0, 1, m_levelsHeight));
     } else {
-        update(QRect(0, 0, width(), StripHeight));
+        update(QRect(0, 0, width(), m_levelsHeight));
     }
     m_overlay = now;
 }
@@ -395,7 +410,7 @@ void LevelStrip::drawRemoved(QPainter& painter) const
         const int right = std::max(xOfSeconds(end), left + 1);
         if (right < 0 || left >= width())
             continue;
-        const QRect band(left, 0, right - left, StripHeight);
+        const QRect band(left, 0, right - left, m_levelsHeight);
         painter.fillRect(band, RemovedShade);
         painter.fillRect(band, QBrush(RemovedHatch, Qt::BDiagPattern));
     }
@@ -407,19 +422,19 @@ void LevelStrip::drawMark(QPainter& painter)
     if (m_overlay.mark) {
         const auto [left, right] = *m_overlay.mark;
         painter.setCompositionMode(QPainter::CompositionMode_Lighten);
-        painter.fillRect(QRect(left, 0, std::max(right - left, 1), StripHeight), MarkBackground);
+        painter.fillRect(QRect(left, 0, std::max(right - left, 1), m_levelsHeight), MarkBackground);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setPen(ClipMarkBlue);
-        painter.drawLine(left, 0, left, StripHeight - 1);
-        painter.drawLine(right, 0, right, StripHeight - 1);
+        painter.drawLine(left, 0, left, m_levelsHeight - 1);
+        painter.drawLine(right, 0, right, m_levelsHeight - 1);
         if (m_brightEdge != BrightEdge::None) {
             const int x = m_brightEdge == BrightEdge::Left ? left : right;
-            painter.fillRect(QRect(x - 1, 0, 3, StripHeight), ActiveEdge);
+            painter.fillRect(QRect(x - 1, 0, 3, m_levelsHeight), ActiveEdge);
         }
     }
     if (m_overlay.thumbX) {
         painter.setPen(PositionLine);
-        painter.drawLine(*m_overlay.thumbX, 0, *m_overlay.thumbX, StripHeight - 1);
+        painter.drawLine(*m_overlay.thumbX, 0, *m_overlay.thumbX, m_levelsHeight - 1);
     }
 }
 
@@ -429,7 +444,7 @@ void LevelStrip::paintEvent(QPaintEvent*)
         drawColumns();
     QPainter painter(this);
     painter.drawImage(0, 0, m_columns);
-    painter.setClipRect(QRect(0, 0, width(), StripHeight));
+    painter.setClipRect(QRect(0, 0, width(), m_levelsHeight));
     drawRemoved(painter);
     drawMark(painter);
     painter.setClipping(false);

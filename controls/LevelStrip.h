@@ -31,7 +31,7 @@ class LevelStrip : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int StripHeight = 24; // the levels' part, above the ruler
+    static constexpr int StripHeight = 24; // the levels' part, above the ruler, at its least
     static constexpr int RulerHeight = 13;
     static constexpr float bottomDb = -60;
     static constexpr float silenceDb = -50;
@@ -45,6 +45,9 @@ public:
     // (at 0 when that is less); null shows an empty strip.
     void setLevels(std::shared_ptr<const FrameLevels> levels, double frameSeconds,
                    double leadSeconds);
+    // The levels' part in pixels, StripHeight at least: a taller window gives it its height.
+    void setLevelsHeight(int height);
+    int levelsHeight() const { return m_levelsHeight; }
     // The line's units in a second of the file: 1 while it counts seconds.
     void setUnitsPerSecond(double units);
     // More frames have levels than when last drawn.
@@ -125,6 +128,7 @@ private:
         double first = 0;
         double end = 0;
         int width = 0;
+        int height = 0;
         bool waveform = false;
         bool operator==(const Drawn&) const = default;
     };
@@ -161,6 +165,7 @@ private:
     std::shared_ptr<const FrameLevels> m_levels;
     // The same levels summed up by blocks, so that a column of a long file costs little.
     std::optional<FrameLevelBlocks> m_blocks;
+    int m_levelsHeight = StripHeight;
     double m_frameSeconds = 0;
     double m_leadSeconds = 0;
     double m_unitsPerSecond = 1;

@@ -15,6 +15,7 @@ namespace {
 const QString volumeKey = QStringLiteral("Setting/Volume");
 const QString timeElapsedKey = QStringLiteral("Setting/TimeElapsed");
 const QString windowWidthKey = QStringLiteral("Setting/WindowWidth");
+const QString windowHeightKey = QStringLiteral("Setting/WindowHeight");
 
 QString pickerFolderKey(PickerFolder picker)
 {
@@ -69,16 +70,35 @@ void writeStoredSettings(double volume, bool timeElapsed)
     settings.setValue(volumeKey, QString::number(std::floor(volume), 'f', 0));
 }
 
-int readStoredWindowWidth()
+namespace {
+
+int storedPixels(const QString& key)
 {
     bool isNumber = false;
-    const int width = storedText(windowWidthKey, QString()).trimmed().toInt(&isNumber);
-    return isNumber ? std::max(width, 0) : 0;
+    const int pixels = storedText(key, QString()).trimmed().toInt(&isNumber);
+    return isNumber ? std::max(pixels, 0) : 0;
+}
+
+} // namespace
+
+int readStoredWindowWidth()
+{
+    return storedPixels(windowWidthKey);
 }
 
 void writeStoredWindowWidth(int width)
 {
     store().setValue(windowWidthKey, QString::number(width));
+}
+
+int readStoredWindowHeight()
+{
+    return storedPixels(windowHeightKey);
+}
+
+void writeStoredWindowHeight(int height)
+{
+    store().setValue(windowHeightKey, QString::number(height));
 }
 
 QString readStoredPickerFolder(PickerFolder picker, const QString& firstFolder)

@@ -15,6 +15,9 @@ void writeStoredSettings(double volume, bool timeElapsed);
 // number.
 int readStoredWindowWidth();
 void writeStoredWindowWidth(int width);
+// "WindowHeight": the same of its height.
+int readStoredWindowHeight();
+void writeStoredWindowHeight(int height);
 
 // The pickers, each with the folder it starts in: "OpenFolder" (the open pickers: where the last
 // file was opened), "SaveFolder" (the save picker: where the last cut went) and "BrowseFolder"

@@ -83,9 +83,8 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
     setFont(compact);
 
     auto* client = panel::makePanel(this, "client", panel::White);
-    // Wider than this if the user likes, never narrower, and never taller.
-    client->setMinimumWidth(ClientWidth);
-    client->setFixedHeight(ClientHeight);
+    // Wider and taller than this if the user likes, never narrower or lower.
+    client->setMinimumSize(ClientWidth, ClientHeight);
     client->resize(ClientWidth, ClientHeight);
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
@@ -163,7 +162,6 @@ frmMain::frmMain(UserPrompts& prompts, MediaService& media, QWidget* parent)
 
     wireEvents();
     Form_Load();
-    keepHeight();
 }
 
 frmMain::~frmMain() = default;
@@ -311,24 +309,41 @@ void frmMain::stretchTo(int clientWidth)
     hearButtons[1]->move(markFigures->geometry().right() + 1, hearButtons[1]->y());
 }
 
-void frmMain::keepHeight()
+void frmMain::raiseTo(int clientHeight)
 {
-    // The layout gives the window its least size; its height is also its most.
-    layout()->activate();
-    setMaximumHeight(minimumHeight());
-}
-
-void frmMain::showEvent(QShowEvent* event)
-{
-    keepHeight(); // the menu bar has its final height once shown
-    QMainWindow::showEvent(event);
+    if (belowStrip.empty()) {
+        // Taken at the least height, which the window has until it is first made taller.
+        for (QWidget* control : cut.PicCut->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control != levelStrip && control->y() > levelStrip->y())
+                belowStrip.emplace_back(control, control->y());
+        for (QWidget* panel : {cut.PicCut, join.PicJoin, divide.PicDivide})
+            panelHeights.emplace_back(panel, panel->height());
+    }
+    const int extra = std::max(clientHeight - ClientHeight, 0);
+    area->resize(area->width(), ClientHeight - TaskAreaTop + extra);
+    for (const auto& [panel, height] : panelHeights)
+        panel->resize(panel->width(), height + extra);
+    levelStrip->setLevelsHeight(LevelStrip::StripHeight + extra);
+    for (const auto& [control, y] : belowStrip)
+        control->move(control->x(), y + extra);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (hearButtons.size() == 2) // built whole
+    if (hearButtons.size() == 2) { // built whole
         stretchTo(centralWidget()->width());
+        raiseTo(centralWidget()->height());
+    }
+}
+
+int frmMain::heightWithinScreen(int height) const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int frame = frameGeometry().height() - geometry().height();
+    if (screen)
+        height = std::min(height, screen->availableGeometry().height() - frame);
+    return std::max(height, minimumHeight());
 }
 
 int frmMain::widthWithinScreen(int width) const
@@ -419,7 +434,8 @@ void frmMain::LoadSettings()
     cut.Volume->SeekTo(float(std::clamp(readStoredVolume(), 0.0, TopVolume)));
     channel->SetVolume(static_cast<qint16>(roundHalfEven(cut.Volume->Value())));
     timeDisplay->setShowElapsed(readStoredTimeElapsed());
-    resize(widthWithinScreen(std::max(readStoredWindowWidth(), ClientWidth)), height());
+    resize(widthWithinScreen(std::max(readStoredWindowWidth(), ClientWidth)),
+           heightWithinScreen(std::max(readStoredWindowHeight(), height())));
     // Every copy writes its bar from 0 to 100, the divide's bar too.
     for (ProgressBar* bar : {join.Progress, divide.ProgressBar1}) {
         bar->setMin(0);
@@ -478,5 +494,6 @@ void frmMain::SaveSettingsAndExit()
 {
     writeStoredSettings(std::floor(cut.Volume->Value()), cut.Negative->isHidden());
     writeStoredWindowWidth(width());
+    writeStoredWindowHeight(height());
     channel->CloseMCI();
 }

@@ -28,7 +28,8 @@ class TimeDisplay;
 class UserPrompts;
 
 // The program's one working window: three task panels below three switch buttons. It may be
-// widened, which widens the seek bar, the level strip and the mark's readout.
+// widened, which widens the seek bar, the level strip and the mark's readout, and made taller,
+// which makes the strip's levels taller and moves the controls under them down.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -68,7 +69,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildTopButtons();
@@ -83,8 +83,10 @@ private:
     void orderTabs();
     // Lays the cut panel out for a client area this wide.
     void stretchTo(int clientWidth);
+    // The same for a client area this high: the extra height goes to the strip's levels.
+    void raiseTo(int clientHeight);
     int widthWithinScreen(int width) const;
-    void keepHeight();
+    int heightWithinScreen(int height) const;
     void wireEvents();
     void Form_Load();
     void LoadSettings();
@@ -111,6 +113,10 @@ private:
     QLabel* markFigures = nullptr;
     std::vector<MorphButton*> hearButtons; // Hear Start, Hear End
     QWidget* area = nullptr;               // the task area under the switch buttons
+    // The cut panel's controls under the strip, and the panels, each with its place or height in
+    // a window of the least height.
+    std::vector<std::pair<QWidget*, int>> belowStrip;
+    std::vector<std::pair<QWidget*, int>> panelHeights;
     EdgePlayback* edges = nullptr;
     CopyJobs* jobs = nullptr;
     RemoveCommand* remove = nullptr;

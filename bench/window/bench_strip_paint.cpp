@@ -3,12 +3,15 @@
 //                           waveform's zoom and during 40 turns of the wheel from the whole file in
 //   strip_paint_peer_ms     its peer: the longest repaint when only the thumb moves, at the whole
 //                           file, which draws the columns kept from before
+//   strip_paint_tall_ms     strip_paint_ms with the strip as tall as a window four times the
+//                           least height makes it
 // A mark and three ranges to remove, one of them where the strip zooms to, are drawn over it. Each
 // is the median of three runs.
 #include "../surgery/BenchSupport.h"
 #include "controls/LevelStrip.h"
 #include "controls/SeekLine.h"
 #include "mp3/FrameLevels.h"
+#include "window/frmMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,5 +112,11 @@ int main(int argc, char* argv[])
     }
     printFigure("strip_paint_ms", median(longest));
     printFigure("strip_paint_peer_ms", median(thumbOnly));
+    strip->setLevelsHeight(LevelStrip::StripHeight + 3 * frmMain::ClientHeight);
+    panel.resize(292, 140 + 3 * frmMain::ClientHeight);
+    std::vector<double> tall;
+    for (int run = 0; run < Runs; ++run)
+        tall.push_back(measureRun(*line, *strip).longestMs);
+    printFigure("strip_paint_tall_ms", median(tall));
     return 0;
 }

@@ -132,6 +132,26 @@ private slots:
         QVERIFY(levelHeight(drawn, m_strip->width() - 1) >= 0.8 * LevelStrip::StripHeight);
     }
 
+    // A taller strip scales its levels to its height, the ruler staying under them.
+    void aTallerStripScalesItsLevels()
+    {
+        m_strip->setLevels(minuteOfLevels(), frameSeconds, 0);
+        const int tall = 4 * LevelStrip::StripHeight;
+        m_strip->setLevelsHeight(tall);
+        QCOMPARE(m_strip->height(), tall + LevelStrip::RulerHeight);
+        const QImage drawn = m_strip->grab().toImage();
+        int loud = 0;
+        for (int y = 0; y < tall; ++y)
+            loud += drawn.pixelColor(columnAt(15), y) != QColor(Qt::black);
+        QVERIFY2(loud >= 0.8 * tall && loud <= tall, qPrintable(QString::number(loud)));
+        int quiet = 0;
+        for (int y = 0; y < tall; ++y)
+            quiet += drawn.pixelColor(columnAt(22.5), y) != QColor(Qt::black);
+        QVERIFY2(quiet > 0 && quiet <= tall / 2, qPrintable(QString::number(quiet)));
+        m_strip->setLevelsHeight(1);
+        QCOMPARE(m_strip->levelsHeight(), LevelStrip::StripHeight);
+    }
+
     // A column that holds a short silence shows the tone around it; zoomed so that the silence
     // fills columns, those columns are empty.
     void aShortSilenceShowsOnceItFillsAColumn()

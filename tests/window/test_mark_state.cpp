@@ -187,56 +187,74 @@ private slots:
                                      "optClipMark(0)"}));
     }
 
-    void aWiderWindowStretchesTheBarTheStripAndTheReadout()
+    // Wider, the bar, the strip and the readout grow; taller, the strip's levels take the extra
+    // height and every control under them moves down as it is. Both are kept for the next start.
+    void aLargerWindowStretchesTheBarAndTheStripAndMovesTheRestDown()
     {
         QRect before[3];
-        QRect unchanged[4];
+        int levelsBefore = 0;
         {
             MarkedRig rig;
             rig.showActive();
-            const auto* strip = rig.window.findChild<LevelStrip*>("LevelStrip");
+            auto* strip = rig.window.findChild<LevelStrip*>("LevelStrip");
             const auto* readout = rig.window.findChild<QLabel*>("lblMark");
             const auto* hearEnd = rig.window.findChild<QWidget*>("fltHearEnd");
             before[0] = rig.cut().Pos->geometry();
             before[1] = strip->geometry();
             before[2] = readout->geometry();
+            levelsBefore = strip->levelsHeight();
             const QRect hearEndBefore = hearEnd->geometry();
-            QWidget* others[] = {rig.cut().optClipMark[0], rig.cut().lstPlayList,
-                                 rig.cut().fltCutAndSave, rig.cut().picClock};
-            for (int k = 0; k < 4; ++k)
-                unchanged[k] = others[k]->geometry();
+            QWidget* below[] = {rig.cut().optClipMark[0], rig.cut().lstPlayList,
+                                rig.cut().fltCutAndSave};
+            QRect belowBefore[3];
+            for (int k = 0; k < 3; ++k)
+                belowBefore[k] = below[k]->geometry();
+            const QRect clockBefore = rig.cut().picClock->geometry();
             const float thumb = rig.cut().Pos->Value();
             const int height = rig.window.height();
 
             rig.window.resize(rig.window.width() + 200, height + 100);
             QTRY_COMPARE(rig.cut().Pos->width(), before[0].width() + 200);
-            QCOMPARE(rig.window.height(), height);
-            QCOMPARE(strip->geometry(), before[1].adjusted(0, 0, 200, 0));
-            QCOMPARE(readout->geometry(), before[2].adjusted(0, 0, 200, 0));
-            QCOMPARE(hearEnd->geometry(), hearEndBefore.translated(200, 0));
-            for (int k = 0; k < 4; ++k)
-                QCOMPARE(others[k]->geometry(), unchanged[k]);
+            QTRY_COMPARE(rig.window.height(), height + 100);
+            QCOMPARE(rig.cut().Pos->geometry(), before[0].adjusted(0, 0, 200, 0));
+            QCOMPARE(strip->geometry(), before[1].adjusted(0, 0, 200, 100));
+            QCOMPARE(strip->levelsHeight(), levelsBefore + 100);
+            QCOMPARE(readout->geometry(), before[2].adjusted(0, 100, 200, 100));
+            QCOMPARE(hearEnd->geometry(), hearEndBefore.translated(200, 100));
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(below[k]->geometry(), belowBefore[k].translated(0, 100));
+            QCOMPARE(rig.cut().picClock->geometry(), clockBefore);
             // The thumb and the mark keep their times.
             QCOMPARE(rig.cut().Pos->Value(), thumb);
             QCOMPARE(rig.cut().Pos->ClipMarkLeft(), 30'000.0f);
             QCOMPARE(strip->xOfSeconds(185), strip->width());
 
-            rig.window.resize(100, height);
+            // Never narrower or lower than at first.
+            rig.window.resize(100, 100);
             QTRY_COMPARE(rig.window.width(), frmMain::ClientWidth);
-            rig.window.resize(frmMain::ClientWidth + 150, height);
+            QTRY_COMPARE(rig.window.height(), height);
+            QCOMPARE(strip->geometry(), before[1]);
+            rig.window.resize(frmMain::ClientWidth + 150, height + 60);
             QTRY_COMPARE(rig.cut().Pos->width(), before[0].width() + 150);
             rig.window.close();
         }
-        const QString stored = TestSettings::store().value("Setting/WindowWidth").toString();
-        QCOMPARE(stored, QString::number(frmMain::ClientWidth + 150));
+        QSettings stored = TestSettings::store();
+        const QString width = stored.value("Setting/WindowWidth").toString();
+        const QString height = stored.value("Setting/WindowHeight").toString();
+        QCOMPARE(width, QString::number(frmMain::ClientWidth + 150));
 
-        // The next start, with the store as this one left it, restores the width.
-        WindowRig next(
-            [&](QSettings& settings) { settings.setValue("Setting/WindowWidth", stored); });
+        // The next start, with the store as this one left it, restores the size.
+        WindowRig next([&](QSettings& settings) {
+            settings.setValue("Setting/WindowWidth", width);
+            settings.setValue("Setting/WindowHeight", height);
+        });
         next.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&next.window));
         QCOMPARE(next.window.width(), frmMain::ClientWidth + 150);
+        QCOMPARE(next.window.height(), height.toInt());
         QTRY_COMPARE(next.cut().Pos->width(), before[0].width() + 150);
+        QTRY_COMPARE(next.window.findChild<LevelStrip*>("LevelStrip")->levelsHeight(),
+                     levelsBefore + 60);
     }
 };
 
