@@ -218,6 +218,9 @@ RemoveOutcome RemoveRanges(const AudioTimes& source, const QString& target,
             repacked.push_back(seam.repack);
     }
     kept.push_back({&source, from, exact.stretch.to, ChunkBeat::Step});
+    // The file's tags at its end stay with it, though its last frames go.
+    if (exact.stretch.to < index.fileSize() && index.tags().audioEnd < index.fileSize())
+        kept.push_back({&source, index.tags().audioEnd, index.fileSize(), ChunkBeat::Step});
     exact.edges.lengthSamples = layout.end - layout.start - removedFrames * edges.perFrame();
     outcome.lengthSamples = exact.edges.lengthSamples;
 

@@ -20,8 +20,8 @@ class ProgressSink;
 // seam reads its bit reservoir from frames that are no longer before it, so one frame there is
 // repacked to carry it, as a join does (JoinSeams.h). No frame of a range and no frame of silence
 // stays in the result. Its header frame tells its own frames, bytes, seek table, delay and padding;
-// its leading ID3v2 tags come along with their length frame telling its length, its trailing tags
-// stay where the file's end is kept.
+// its leading ID3v2 tags come along with their length frame telling its length, and its trailing
+// tags stay at its end.
 
 // Samples per channel at the file's rate, on the player's clock: start up to end - 1.
 struct SampleRange

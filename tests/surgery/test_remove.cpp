@@ -233,6 +233,13 @@ private slots:
             atResult += kept[k].to - kept[k].from;
         }
 
+        // The tags at the end stay there, whatever goes before them.
+        const QByteArray sourceBytes = readFile(known.path);
+        const QByteArray resultBytes = readFile(target);
+        const qint64 trailing = index.fileSize() - index.tags().audioEnd;
+        QCOMPARE(resultBytes.right(trailing), sourceBytes.right(trailing));
+        QCOMPARE(result.tags().trailing.size(), index.tags().trailing.size());
+
         // The tag comes along, its length frame telling the result's length.
         if (!index.tags().leading.isEmpty()) {
             const Mp3Tag& sourceTag = index.tags().leading.front();
