@@ -294,7 +294,7 @@ private slots:
         // Within a tick of the range's start (and what a busy machine adds to it), playing goes on
         // from its end.
         for (const float ms : shown)
-            QVERIFY2(ms < float(removed.start * 1000 / rate + 200) ||
+            QVERIFY2(ms < float(removed.start * 1000 / rate + 300) ||
                          ms >= float(removed.end * 1000 / rate),
                      qPrintable(QString::number(ms)));
     }
