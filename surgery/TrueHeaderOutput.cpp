@@ -62,13 +62,14 @@ std::vector<Mp3Frame> audioFrames(const std::vector<Stretch>& stretches,
             frames.push_back(
                 {header->offset, quint32(header->info.bytes.size()), header->info.headerWord});
         const auto [first, last] = framesWithin(stretch);
+        const std::vector<const ReplacedFrame*> replacedHere = replacedWithin(stretch, replaced);
         for (auto frame = first; frame != last; ++frame) {
             // A VBRI frame plays as a frame of its file, but heading the output it is its header.
             if (leading && leading->playsAsAudio && &stretch == &stretches.front() &&
                 frame->offset == leading->offset)
                 continue;
             frames.push_back(*frame);
-            for (const ReplacedFrame* other : replacedWithin(stretch, replaced)) {
+            for (const ReplacedFrame* other : replacedHere) {
                 if (other->offset == frame->offset)
                     frames.back() = {other->offset, quint32(other->bytes.size()),
                                      readBigEndian(other->bytes, 0, 4)};
