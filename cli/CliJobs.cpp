@@ -218,7 +218,10 @@ void remove(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
         const std::vector<SecondsRange> listed = readLabelList(request.rangesFile, files);
         ranges.insert(ranges.end(), listed.begin(), listed.end());
     }
-    const AudioTimes times(source, 0, &bar);
+    // Snapping wants the levels of the file's shared analysis; without it the frames alone do,
+    // read by the scan that hops from header to header where it counts as the player does.
+    const AudioTimes times = request.snap ? AudioTimes(source, 0, &bar)
+                                          : AudioTimes(source, Mp3FrameIndex::ofFile(source), 0);
     if (times.fileSize() == 0)
         throw unknownPlayLength(source, FileIsEmpty);
     std::vector<SampleRange> samples;
