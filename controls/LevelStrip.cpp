@@ -17,9 +17,8 @@
 
 namespace {
 
-// Inside the mark the dark background turns this blue, and each channel of the levels and the
-// waveform keeps the larger of its own value and the blue's: they stay as light as they were
-// against a background as dark as before, at least 3:1 either way.
+// Inside the mark this blue is added to every pixel: the black background turns blue, and the
+// levels and the waveform, as light as they were and bluer, stay at least 3:1 against it.
 const QColor MarkBackground(0, 0, 160);
 const QColor PositionLine(Qt::white);
 const QColor ActiveEdge(140, 170, 255);
@@ -292,7 +291,10 @@ LevelStrip::Drawn LevelStrip::wanted() const
 void LevelStrip::drawColumns()
 {
     m_drawn = wanted();
-    m_columns = QImage(m_drawn.width, m_levelsHeight + RulerHeight, QImage::Format_RGB32);
+    // Kept while its size is: a tall strip's image is large to make anew.
+    const QSize size(m_drawn.width, m_levelsHeight + RulerHeight);
+    if (m_columns.size() != size)
+        m_columns = QImage(size, QImage::Format_RGB32);
     m_columns.fill(Qt::black);
     QPainter painter(&m_columns);
     drawRuler(painter);
@@ -421,7 +423,7 @@ void LevelStrip::drawMark(QPainter& painter)
     m_overlay = overlay();
     if (m_overlay.mark) {
         const auto [left, right] = *m_overlay.mark;
-        painter.setCompositionMode(QPainter::CompositionMode_Lighten);
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
         painter.fillRect(QRect(left, 0, std::max(right - left, 1), m_levelsHeight), MarkBackground);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setPen(ClipMarkBlue);
