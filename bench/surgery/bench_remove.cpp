@@ -112,7 +112,8 @@ void oneGiB(const QDir& dir)
     const QString ours = dir.filePath("long-removed.mp3");
     const QString byCli = dir.filePath("long-cli.mp3");
     const QString peer = dir.filePath("long-dd.mp3");
-    const AudioTimes times(source, 0);
+    // The frames alone, as varnosk-cli reads them: no decode of the levels runs beside the copy.
+    const AudioTimes times(source, Mp3FrameIndex::ofFile(source), 0);
     const qint64 rate = times.index().sampleRate();
     const qint64 minute = 60 * rate;
     const qint64 length = times.index().lengthSamples();
