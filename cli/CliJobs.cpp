@@ -229,11 +229,7 @@ void remove(const CliRequest& request, ProgressSink& bar, const ChunkFiles& file
         samples = sampleRanges(ranges, times.index(), source);
     const RemoveOutcome outcome =
         RemoveRanges(times, request.second, samples, request.snap, bar, files);
-    std::vector<qint64> clicks;
-    for (const qint64 at : outcome.mayClickAt)
-        clicks.push_back(at * 1000 / outcome.rate);
-    for (const QString& line : removeLines(source, request.second, outcome.ranges,
-                                           outcome.removedSamples * 1000 / outcome.rate, clicks))
+    for (const QString& line : removeLines(source, request.second, outcome))
         tell(line);
 }
 

@@ -46,13 +46,8 @@ void RemoveCommand::saveAs(std::function<void()> next)
             // A mark set at the very end reaches past the last sample: to the end, that is.
             for (SampleRange& range : ranges)
                 range.end = std::min(range.end, times.index().lengthSamples());
-            const RemoveOutcome outcome =
-                RemoveRanges(times, target, ranges, false, progress, files);
-            std::vector<qint64> clicks;
-            for (const qint64 at : outcome.mayClickAt)
-                clicks.push_back(at * 1000 / outcome.rate);
-            lines += removeLines(source, target, outcome.ranges,
-                                 outcome.removedSamples * 1000 / outcome.rate, clicks);
+            lines += removeLines(source, target,
+                                 RemoveRanges(times, target, ranges, false, progress, files));
         },
         target, "The ranges have been removed and the rest saved",
         [](const SurgeryError& error) { return error.description(); }, saved->withoutTrash);

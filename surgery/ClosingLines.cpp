@@ -4,6 +4,7 @@
 #include "base/SurgeryError.h"
 #include "mp3/Mp3FrameIndex.h"
 #include "mp3/Mp3StreamScan.h"
+#include "surgery/Remove.h"
 #include "surgery/UnreadTag.h"
 
 #include <QDir>
@@ -98,12 +99,12 @@ QString mayClickAtLine(qint64 ms)
     return QStringLiteral("The sound may click at %1.").arg(clockTextOfMs(ms));
 }
 
-QStringList removeLines(const QString& source, const QString& target, qsizetype ranges,
-                        qint64 removedMs, const std::vector<qint64>& mayClickAtMs)
+QStringList removeLines(const QString& source, const QString& target, const RemoveOutcome& outcome)
 {
-    QStringList lines{removedLine(ranges, removedMs, source, target)};
-    for (const qint64 ms : mayClickAtMs)
-        lines << mayClickAtLine(ms);
+    const auto ms = [&outcome](qint64 samples) { return samples * 1000 / outcome.rate; };
+    QStringList lines{removedLine(outcome.ranges, ms(outcome.removedSamples), source, target)};
+    for (const qint64 seam : outcome.mayClickAt)
+        lines << mayClickAtLine(ms(seam));
     lines << unreadTagNote(source, UnreadTagFate::Carried);
     lines.removeAll(QString());
     return lines;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+struct RemoveOutcome;
+
 // The line a job that succeeded adds to its closing message, naming what it wrote; the window's
 // closing box and varnosk-cli's stderr say the same. Lengths are read from the file written, as
 // the player will play it; a file in which no audio is found is named without one.
@@ -32,8 +34,7 @@ QStringList cutLines(const QString& source, const QString& target);
 QStringList joinLines(const QString& file1, bool mayClickWhereItResumes);
 // A removal's: the line above, a line for each seam that may click, and the note of a tag of the
 // source that could not be taken apart.
-QStringList removeLines(const QString& source, const QString& target, qsizetype ranges,
-                        qint64 removedMs, const std::vector<qint64>& mayClickAtMs);
+QStringList removeLines(const QString& source, const QString& target, const RemoveOutcome& outcome);
 
 // The note a divide whose boundaries were to move to pauses adds when unmoved of its total
 // boundaries found none within the distance given (as text): "2 of the 11 boundaries found no

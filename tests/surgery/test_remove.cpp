@@ -339,11 +339,10 @@ private slots:
         RecordingProgress bar;
         const RemoveOutcome outcome =
             RemoveRanges(times, target, {{0, rate}, {2 * rate, 5 * rate / 2}}, false, bar);
-        QCOMPARE(
-            removeLines(source, target, outcome.ranges, outcome.removedSamples * 1000 / rate, {}),
-            QStringList{QStringLiteral("Removed 2 ranges (0:01.50) from \"%1\"; "
-                                       "\"show-clean.mp3\" plays 0:04.50.")
-                            .arg(QFileInfo(source).fileName())});
+        QCOMPARE(removeLines(source, target, outcome),
+                 QStringList{QStringLiteral("Removed 2 ranges (0:01.50) from \"%1\"; "
+                                            "\"show-clean.mp3\" plays 0:04.50.")
+                                 .arg(QFileInfo(source).fileName())});
     }
 };
 
